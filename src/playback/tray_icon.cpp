@@ -1,0 +1,48 @@
+// The tray icon: one icon for the whole run, carrying the main window's
+// current icon and a tip.
+#include "app/program.h"
+#include "playback/playback.h"
+
+namespace tarvolin {
+
+void Playback::AddIconToTray() {
+    trayTip_ = "Tarvolin";
+    app.tray().add(app.Form1.Icon(), trayTip_);
+}
+
+void Playback::DeleteIconFromTray() { app.tray().remove(); }
+
+void Playback::setTrayTip(const std::string& tip) {
+    trayTip_ = tip;
+    app.tray().modify(app.Form1.Icon(), trayTip_);
+}
+
+void Playback::trayMessage(int message) {
+    ModuleState& s = app.state;
+    Form1& f = app.Form1;
+    Form4& c = app.Form4;
+    if (message == 513) {
+        s.WindowVisible = !s.WindowVisible;
+        Form& window = s.CompactMode ? static_cast<Form&>(c) : static_cast<Form&>(f);
+        if (s.WindowVisible) {
+            window.Show();
+            window.setWindowState(0);
+        } else {
+            window.Hide();
+            window.setWindowState(1);
+        }
+        const int interval = normalInterval();
+        // A one-off job keeps its short interval; the new normal one is
+        // restored after it.
+        if (s.TimerPurpose != 0) {
+            s.SavedTimerInterval = interval;
+        } else {
+            f.Timer1.setInterval(interval);
+        }
+        c.Timer1.setInterval(interval);
+    } else if (message == 516) {
+        f.PopupMenu(f.MnuSystemTray);
+    }
+}
+
+}  // namespace tarvolin
