@@ -89,7 +89,42 @@ void collect(QWidget* container, std::vector<QWidget*>& out) {
     }
 }
 
+bool takesFocus(const QWidget* w) { return isStop(w) && w->isEnabled() && w->isVisible(); }
+
+// The place of places that is w or holds it (a combo box's edit part).
+int placeOf(const std::vector<QWidget*>& places, QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        const auto it = std::find(places.begin(), places.end(), w);
+        if (it != places.end()) return static_cast<int>(it - places.begin());
+    }
+    return -1;
+}
+
 }  // namespace
+
+QWidget* controlNear(QWidget* root, QWidget* w) {
+    if (!root) return nullptr;
+    if (w && (w == root || !root->isAncestorOf(w))) w = nullptr;
+    if (w && takesFocus(w)) return w;
+    std::vector<QWidget*> places;
+    collect(root, places);
+    const int n = static_cast<int>(places.size());
+    if (const int at = placeOf(places, w); at >= 0) {
+        for (int step = 1; step <= n; ++step)
+            if (QWidget* p = places[static_cast<std::size_t>((at + step) % n)]; takesFocus(p)) return p;
+        return nullptr;
+    }
+    for (QWidget* c = w ? w->parentWidget() : nullptr; c && c != root; c = c->parentWidget()) {
+        if (!c->isVisibleTo(root)) continue;
+        std::vector<QWidget*> inside;
+        collect(c, inside);
+        for (QWidget* p : inside)
+            if (takesFocus(p)) return p;
+    }
+    for (QWidget* p : places)
+        if (takesFocus(p)) return p;
+    return nullptr;
+}
 
 bool moveFocusInLayout(QWidget* root, bool next) {
     std::vector<QWidget*> places;
@@ -97,15 +132,19 @@ bool moveFocusInLayout(QWidget* root, bool next) {
     const int n = static_cast<int>(places.size());
     // The place holding the focus: the focus widget, or the nearest of its
     // containers that is one (a combo box's edit part, a page control's tabs).
-    int at = -1;
-    for (QWidget* f = QApplication::focusWidget(); f && at < 0; f = f->parentWidget()) {
-        const auto it = std::find(places.begin(), places.end(), f);
-        if (it != places.end()) at = static_cast<int>(it - places.begin());
+    QWidget* focus = QApplication::focusWidget();
+    const int at = placeOf(places, focus);
+    // A control being hidden hands the focus to the nearest one shown.
+    if (at < 0 && focus && root && root->isAncestorOf(focus) && !focus->isVisibleTo(root) && next) {
+        if (QWidget* near = controlNear(root, focus)) {
+            near->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     }
     for (int step = 1; step <= n; ++step) {
         const int i = at < 0 ? (next ? step - 1 : n - step) : ((at + (next ? step : -step)) % n + n) % n;
         QWidget* w = places[static_cast<std::size_t>(i)];
-        if (isStop(w) && w->isEnabled() && w->isVisible()) {
+        if (takesFocus(w)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -266,6 +266,7 @@ void FormView::build() {
         announcement->announce(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     });
     qApp->installEventFilter(window_.get());
+    keepFocusOnControls(window_.get());
 
     for (auto p : {Property::Caption, Property::Icon, Property::Geometry, Property::Enabled, Property::OnTop, Property::Visible}) syncWindow(p);
 }
