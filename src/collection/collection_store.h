@@ -232,6 +232,9 @@ public:
     // Puts a log line (the time, the message, CR LF) in front of the log
     // box of the main window, where every part of the program logs.
     void logLine(const std::string& message);
+    // Logs a result the user waits for (as logLine) and has it spoken to a
+    // screen reader user: `spoken`, or the message without its arrows.
+    void logResult(const std::string& message, const std::string& spoken = {});
 
 private:
     // The time of day as "hh:mm:ss".

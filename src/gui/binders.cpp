@@ -291,9 +291,10 @@ QAccessibleInterface* binderFactory(const QString& className, QObject* object) {
 // Announcement
 
 // A screen reader passes over notifications that appear while the window
-// floods it with changes (a folder add, a list filled): the last text is
-// shown a moment after it was announced. It is hidden again soon after, or
-// the window shown anew would have it told once more.
+// floods it with changes (a folder add, a list filled): the texts are shown
+// a moment after the last was announced, together (each once), so that a
+// result told just before another one is not lost. It is hidden again soon
+// after, or the window shown anew would have it told once more.
 constexpr int kAnnouncementDelayMs = 700;
 constexpr int kAnnouncementShownMs = 2000;
 
@@ -308,7 +309,8 @@ Announcement::Announcement(QWidget* parent) : QWidget(parent), delay_(new QTimer
     // as it appears.
     connect(delay_, &QTimer::timeout, this, [this] {
         hide();
-        setAccessibleName(text_);
+        setAccessibleName(texts_.join(QLatin1Char('\n')));
+        texts_.clear();
         show();
         QTimer::singleShot(kAnnouncementShownMs, this, [this] {
             if (!delay_->isActive()) hide();
@@ -317,7 +319,8 @@ Announcement::Announcement(QWidget* parent) : QWidget(parent), delay_(new QTimer
 }
 
 void Announcement::announce(const QString& text) {
-    text_ = text;
+    if (text.isEmpty() || texts_.contains(text)) return;
+    texts_ << text;
     delay_->start();
 }
 

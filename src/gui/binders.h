@@ -141,7 +141,7 @@ public:
 
 private:
     QTimer* delay_;
-    QString text_;
+    QStringList texts_;  // announced and not yet shown
 };
 
 // Base of every binder: common properties (Visible, Enabled, geometry in

@@ -181,6 +181,14 @@ TEST(WindowFocus, AnnouncementsAreNotificationsOfTheirWindow) {
         settle(gp, 2500);
         EXPECT_FALSE(shown->isVisible());
     }
+    // Results told one right after another (a copy's counts, then the save)
+    // are told together, each once: the last alone used to be heard.
+    for (const char* text : {"Επιτυχίες - Success : 3", "Σώθηκε - Saved", "Επιτυχίες - Success : 3"})
+        p.Form1.announce(text);
+    settle(gp, 1000);
+    auto* shown = gp.view(p.Form1).window()->findChild<Announcement*>();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name),
+              QString::fromUtf8("Επιτυχίες - Success : 3\nΣώθηκε - Saved"));
 }
 
 }  // namespace
