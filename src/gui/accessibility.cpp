@@ -181,15 +181,24 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     // The row as the list means it to be read; its place in the whole list
-    // as its description ("7 of 20").
+    // as its description ("7 of 20"), after "selected" where it is one of a
+    // list's several chosen rows. A screen reader tells a row's selected
+    // state only as the Space key changes it (and for table cells reached
+    // by the arrows): the description is read wherever the row is reached.
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return {};
         if (t == QAccessible::Name) {
             const QString spoken = index().data(Qt::AccessibleTextRole).toString();
             return spoken.isEmpty() ? index().data(Qt::DisplayRole).toString() : spoken;
         }
-        if (t == QAccessible::Description)
-            return QStringLiteral("%1 από %2 - %1 of %2").arg(row_ + 1).arg(rowsOf(view_));
+        if (t == QAccessible::Description) {
+            const QString place = QStringLiteral("%1 από %2 - %1 of %2").arg(row_ + 1).arg(rowsOf(view_));
+            const QItemSelectionModel* sm = view_->selectionModel();
+            const bool several = view_->selectionMode() == QAbstractItemView::MultiSelection ||
+                                 view_->selectionMode() == QAbstractItemView::ExtendedSelection;
+            return several && sm && sm->isSelected(index()) ? QStringLiteral("επιλεγμένο - selected, ") + place
+                                                             : place;
+        }
         return {};
     }
     QRect rect() const override {
@@ -316,6 +325,13 @@ void tellFocusedRow(QAbstractItemView* view, int row) {
     auto* list = dynamic_cast<ShownRowsList*>(QAccessible::queryAccessibleInterface(view));
     if (!list || row < 0) return;
     QAccessibleEvent event(list->rowInterface(row), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void tellRowSelection(QAbstractItemView* view, int row) {
+    auto* list = dynamic_cast<ShownRowsList*>(QAccessible::queryAccessibleInterface(view));
+    if (!list || row < 0) return;
+    QAccessibleEvent event(list->rowInterface(row), QAccessible::Selection);
     QAccessible::updateAccessibility(&event);
 }
 

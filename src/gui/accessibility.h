@@ -42,5 +42,8 @@ bool shownRowsOnly(const QAbstractItemView* view);
 QAccessibleInterface* shownRowsAccessible(QWidget* widget);
 // Tells assistive technology that row of a shown-rows list is its focus.
 void tellFocusedRow(QAbstractItemView* view, int row);
+// Tells assistive technology that row of a shown-rows list was selected or
+// taken out of the selection.
+void tellRowSelection(QAbstractItemView* view, int row);
 
 }  // namespace tarvolin

@@ -175,7 +175,9 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* ke = static_cast<QKeyEvent*>(e);
         const QString text = ke->text();
-        if (w && w->window() == this && !text.isEmpty() && text.at(0).unicode() < 128 &&
+        // Ctrl+Space types a NUL: no character, and the key goes on to the
+        // control (a list adds its row to the selection).
+        if (w && w->window() == this && !text.isEmpty() && text.at(0).unicode() < 128 && text.at(0).unicode() != 0 &&
             !ke->isAutoRepeat()) {
             int ascii = text.at(0).unicode();
             view_.form().KeyPress.raise(ascii);
