@@ -241,6 +241,8 @@ private:
     std::string timeOfDay() const;
 
     Program& app_;
+    // The current file last told to a screen reader user.
+    std::string toldFile_;
     bool reportOpen_ = false;  // between Report_File(-1) and its end call
     // Set by the track part file's loader when tracks lay beyond the end of
     // the file (a cut or foreign file, kept from being written over).

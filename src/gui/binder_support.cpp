@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -30,6 +32,50 @@ int mouseButton(Qt::MouseButton b) {
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
+}
+
+QObject* textPartOf(QLineEdit* edit) {
+    for (QObject* c : edit->children())
+        if (c->inherits("QWidgetLineControl")) return c;
+    return nullptr;
+}
+
+namespace {
+
+// Takes the focus given by the Tab key to a one-line box (or a combo box
+// that hands it to its edit part) as focus given otherwise.
+class TabEntry final : public QObject {
+public:
+    TabEntry(QWidget* owner, QLineEdit* edit) : QObject(edit), owner_(owner), edit_(edit) {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != owner_ || event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+        {
+            const QSignalBlocker quiet(textPartOf(edit_));
+            edit_->deselect();
+            edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+        }
+        QFocusEvent instead(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(owner_, &instead);
+        return true;
+    }
+
+private:
+    QWidget* owner_;
+    QLineEdit* edit_;
+};
+
+}  // namespace
+
+void keepTextUnselectedOnTab(QWidget* owner, QLineEdit* edit) {
+    if (!edit || edit->property("tarvolinTabEntry").toBool()) return;
+    edit->setProperty("tarvolinTabEntry", true);
+    new TabEntry(owner, edit);
 }
 
 void setPaletteColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {

@@ -666,6 +666,59 @@ TEST_F(Binders, DisablingAContainerKeepsTheFocusAndTheKeysTypedMeanwhile) {
     form.Frame1.setEnabled(true);
 }
 
+// A screen reader hears a box's value once: reached by the Tab key the box
+// selected its whole text (told as the value, then again as selected, then
+// "unselected" on leaving); a selection made by code in a box the user is
+// not in was told wherever the user was (the current file's name, selected
+// in two windows at each track change); and a combo box that is no edit box
+// had no value to tell.
+TEST_F(Binders, BoxesTellTheirValueOnce) {
+    std::unique_ptr<Binder> bt, bc, bl, bo;
+    auto* box = make<QLineEdit>(form.Text1, bt);
+    auto* edit = make<QComboBox>(form.Combo1, bc);
+    auto* list = make<QComboBox>(form.Combo2, bl);
+    auto* other = make<QCheckBox>(form.Check1, bo);
+    form.Text1.move(0, 0, 3000, 300);
+    form.Combo1.move(0, 600, 3000, 300);
+    form.Combo2.move(0, 1200, 3000, 300);
+    form.Check1.move(0, 1800, 3000, 300);
+    form.Text1.setText("/music/a.mp3");
+    form.Combo1.setText("https://example.org/?q=");
+    form.Combo2.AddItem("/");
+    form.Combo2.setListIndex(0);
+    host.show();
+    QApplication::setActiveWindow(&host);
+
+    // Reached by the Tab key: nothing selected, the cursor after the text.
+    for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(edit)}) {
+        other->setFocus();
+        QApplication::processEvents();
+        target->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QLineEdit* line = qobject_cast<QLineEdit*>(target) ? box : edit->lineEdit();
+        EXPECT_FALSE(line->hasSelectedText()) << target->objectName().toStdString();
+        EXPECT_EQ(line->cursorPosition(), line->text().size()) << target->objectName().toStdString();
+    }
+
+    // Selected by code while the user is elsewhere: shown, not told.
+    other->setFocus();
+    QApplication::processEvents();
+    int told = 0;
+    QObject::connect(box, &QLineEdit::selectionChanged, [&] { ++told; });
+    form.Text1.setSelStart(7);
+    form.Text1.setSelLength(5);
+    form.Text1.setText("/music/b.mp3");
+    form.Text1.setSelStart(7);
+    form.Text1.setSelLength(5);
+    EXPECT_EQ(box->selectedText(), "b.mp3");
+    EXPECT_EQ(told, 0);
+
+    // The item a list box shows is its text.
+    QAccessibleTextInterface* text = accessible(list)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "/");
+}
+
 TEST_F(Binders, MenuItemsFollowTheModelAndRaiseClick) {
     MenuBinder top(form.Menu, &host);
     MenuBinder item(form.Item, top.menu());
