@@ -362,7 +362,7 @@ Binder::Binder(Control& control, QWidget* widget) : control_(control), widget_(w
     widget->setObjectName(name);
     setAccessibleId(widget, name);
     listenId_ = control_.changed.listen([this](Property what) {
-        if (!widget_) return;
+        if (!widget_ || heldWhileHidden(what)) return;
         sync(what);
         if (what == Property::Caption || what == Property::ToolTipText) syncName();
     });
@@ -379,6 +379,56 @@ Binder::~Binder() {
     if (widget_) widget_->setProperty(kBinderProperty, QVariant());
     control_.changed.unlisten(listenId_);
     if (control_.LabelledBy) control_.LabelledBy->changed.unlisten(labelListenId_);
+}
+
+namespace {
+
+// Calls back once its window is shown, then goes.
+class ShowWatch final : public QObject {
+public:
+    ShowWatch(QWidget* window, QObject* owner, std::function<void()> shown)
+        : QObject(owner), window_(window), shown_(std::move(shown)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            shown_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> shown_;
+};
+
+}  // namespace
+
+bool Binder::heldWhileHidden(Property what) {
+    static constexpr Property kHeld[] = {Property::Text, Property::Caption, Property::Value, Property::SelStart,
+                                         Property::SelLength};
+    if (std::find(std::begin(kHeld), std::end(kHeld), what) == std::end(kHeld)) return false;
+    QWidget* window = widget_->window();
+    if (window == widget_ || window->isVisible()) return false;
+    if (std::find(held_.begin(), held_.end(), what) == held_.end()) held_.push_back(what);
+    if (!showWatch_) showWatch_ = new ShowWatch(window, this, [this] { showHeld(); });
+    return true;
+}
+
+void Binder::showHeld() {
+    // The text first: a selection applies to the text shown.
+    std::stable_sort(held_.begin(), held_.end(), [](Property a, Property b) { return a == Property::Text && b != Property::Text; });
+    const std::vector<Property> held = std::move(held_);
+    held_.clear();
+    for (Property what : held) {
+        if (!widget_) return;
+        sync(what);
+        if (what == Property::Caption) syncName();
+    }
 }
 
 Binder* binderOf(const QWidget* widget) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QAbstractListModel>
 #include <QAction>
@@ -205,8 +206,18 @@ protected:
     bool updating_ = false;  // the binder itself is changing the widget
 
 private:
+    // Changes of what a control shows (its text, caption, value) wait while
+    // its window is hidden and reach the widget as the window is shown:
+    // assistive technology hears of every change of a widget, shown or not,
+    // and a player window hidden behind the other one doubled what a screen
+    // reader was told each second while a track played.
+    bool heldWhileHidden(Property what);
+    void showHeld();
+
     int listenId_ = 0;
     int labelListenId_ = 0;
+    std::vector<Property> held_;
+    QPointer<QObject> showWatch_;
 };
 
 // The binder of a control's widget, or null.

@@ -89,6 +89,9 @@ protected:
     void SetUp() override {
         guiApp();
         host.resize(600, 400);
+        // Shown: a hidden window's widgets show the model's text and values
+        // once it is shown.
+        host.show();
     }
     template <typename W>
     W* make(Control& c, std::unique_ptr<Binder>& keep) {
@@ -616,6 +619,7 @@ TEST_F(Binders, DisablingAContainerKeepsTheFocusAndTheKeysTypedMeanwhile) {
     auto* box = make<QLineEdit>(form.InFrame, bt);
     auto* other = make<QLineEdit>(form.Text1, bo);
     box->setParent(frame);
+    box->show();
     form.Frame1.move(0, 0, 3000, 1500);
     form.InFrame.move(150, 300, 1500, 300);
     host.show();
@@ -717,6 +721,37 @@ TEST_F(Binders, BoxesTellTheirValueOnce) {
     QAccessibleTextInterface* text = accessible(list)->textInterface();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(0, text->characterCount()), "/");
+}
+
+// A window that is hidden (the compact player behind the main window) tells
+// assistive technology nothing of what it would show: its widgets catch up
+// as it is shown. Each second of play it told the same times and position
+// as the window shown.
+TEST_F(Binders, AHiddenWindowsWidgetsCatchUpWhenShown) {
+    std::unique_ptr<Binder> bt, bl, bs;
+    auto* box = make<QLineEdit>(form.Text1, bt);
+    auto* label = make<QLabel>(form.ClassCount, bl);
+    auto* slider = make<QSlider>(form.Slider1, bs);
+    form.Slider1.setMax(100);
+    form.Text1.setText("00:00:01");
+    form.ClassCount.setCaption("[00001]");
+    form.Slider1.setValue(1);
+    host.hide();
+    int told = 0;
+    QObject::connect(box, &QLineEdit::textChanged, [&] { ++told; });
+    QObject::connect(slider, &QSlider::valueChanged, [&] { ++told; });
+    for (int second = 2; second <= 5; ++second) {
+        form.Text1.setText("00:00:0" + std::to_string(second));
+        form.ClassCount.setCaption("[0000" + std::to_string(second) + "]");
+        form.Slider1.setValue(second);
+    }
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(label->text(), "[00001]");
+    host.show();
+    EXPECT_EQ(box->text(), "00:00:05");
+    EXPECT_EQ(label->text(), "[00005]");
+    EXPECT_EQ(slider->value(), 5);
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(Binders, MenuItemsFollowTheModelAndRaiseClick) {
