@@ -230,6 +230,14 @@ QVariant ListAdapter::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+// The keys typed in a list find a row by what the row is read as (a track
+// by its file's name), not by a text the user never hears.
+QModelIndexList ListAdapter::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                   Qt::MatchFlags flags) const {
+    return QAbstractListModel::match(start, role == Qt::DisplayRole ? int(Qt::AccessibleTextRole) : role, value, hits,
+                                     flags);
+}
+
 Qt::ItemFlags ListAdapter::flags(const QModelIndex& index) const {
     const Qt::ItemFlags f = QAbstractListModel::flags(index);
     return list_.ChoicesChecked && index.isValid() ? f | Qt::ItemIsUserCheckable : f;

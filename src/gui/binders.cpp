@@ -445,6 +445,11 @@ void Binder::applyName(const QString& name) { widget_->setAccessibleName(name); 
 
 void Binder::syncName() {
     QString name = caption();
+    // A caption beside the label that names it (a class's counts) is read
+    // after that name: alone, the captions of several sound alike.
+    if (const auto* label = dynamic_cast<const Label*>(control_.LabelledBy);
+        label && !name.isEmpty() && !label->Caption().empty())
+        name = q(label->Caption()) + QStringLiteral(": ") + name.trimmed();
     if (name.isEmpty()) name = q(control_.AccessibleName);
     if (name.isEmpty()) name = q(control_.ToolTipText());
     if (name.isEmpty())

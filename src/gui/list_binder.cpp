@@ -391,6 +391,11 @@ private:
         case Qt::Key_End: row = l_.ListCount() - 1; break;
         case Qt::Key_Space:
             if (row < 0) return false;
+            // A list of choices: Space chooses the row or takes it back.
+            if (l_.ChoicesChecked && mode == 2) {
+                toggleRow(row);
+                return true;
+            }
             if (mode != 1) return false;
             l_.userClick(row);
             return true;
@@ -415,9 +420,10 @@ private:
             selectRange(row);
             return true;
         }
-        // Simple selection, and Ctrl in extended selection, move the current
-        // row without changing the selection.
-        if (mode == 1 || (mode == 2 && mods == Qt::ControlModifier)) l_.setListIndex(row);
+        // Simple selection, Ctrl in extended selection, and the plain keys in
+        // a list of choices (whose check marks are the selection) move the
+        // current row without changing the selection.
+        if (mode == 1 || (mode == 2 && (mods == Qt::ControlModifier || l_.ChoicesChecked))) l_.setListIndex(row);
         else l_.userClick(row);
         anchor_ = row;
         return true;
@@ -449,6 +455,8 @@ private:
                 if (ix.row() < n) rows.push_back(adapter_->itemOf(ix.row()));
             std::sort(rows.begin(), rows.end());
             rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            // A key that moves through a list of choices chooses nothing.
+            if (l_.ChoicesChecked && byKey) rows = selectedRows();
             bool chosen = false;
             if (!l_.MultiSelect()) {
                 const int none = l_.FirstRow() - 1;

@@ -49,6 +49,7 @@ struct TestForm : Form {
         adopt(ClassName, "Label10");
         adopt(ClassCount, "Label9");
         ClassName.DescribedBy = &ClassCount;
+        ClassCount.LabelledBy = &ClassName;
         ClassName.Markable = true;
         adopt(Slider1, "Slider1");
         adopt(HScroll1, "HScroll1");
@@ -471,7 +472,7 @@ TEST_F(Binders, ClassLabelsTellTheirCountsAndWhichIsMarked) {
     setenv("TARVOLIN_ACCESSIBLE_IDS", "0", 1);
     std::unique_ptr<Binder> bn, bc;
     auto* name = make<QLabel>(form.ClassName, bn);
-    make<QLabel>(form.ClassCount, bc);
+    auto* count = make<QLabel>(form.ClassCount, bc);
     form.ClassName.setCaption("Class A");
     form.ClassName.Click = [] {};
     form.ClassCount.setCaption("[00003] - [12.5 Mb]");
@@ -483,6 +484,9 @@ TEST_F(Binders, ClassLabelsTellTheirCountsAndWhichIsMarked) {
     form.ClassName.setMarked(true);
     EXPECT_TRUE(a->state().checked);
     EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // The counts are read with their class: several classes' counts alone
+    // sounded alike.
+    EXPECT_EQ(accessible(count)->text(QAccessible::Name), "Class A: [00003] - [12.5 Mb]");
     setenv("TARVOLIN_ACCESSIBLE_IDS", ids.c_str(), 1);
 }
 
@@ -752,6 +756,53 @@ TEST_F(Binders, AHiddenWindowsWidgetsCatchUpWhenShown) {
     EXPECT_EQ(label->text(), "[00005]");
     EXPECT_EQ(slider->value(), 5);
     EXPECT_EQ(told, 2);
+}
+
+// In a list of choices (the file types, each a check mark) the arrow keys
+// move and Space chooses: a plain arrow key made its row the one choice and
+// threw the others away. Typing finds a row by what it is read as (a track
+// by its file's name), not by the full path a screen reader never says.
+TEST_F(Binders, ListKeysMoveChooseAndFindWhatIsRead) {
+    form.List2.ChoicesChecked = true;
+    std::unique_ptr<Binder> b;
+    QListView* view = extendedList(b, 4);
+    auto* adapter = qobject_cast<ListAdapter*>(view->model());
+    ASSERT_TRUE(adapter);
+    adapter->spokenItem = [](int item) { return QStringLiteral("song%1.mp3").arg(item); };
+    for (int i = 0; i < 4; ++i) form.List2.setList(i, "/music/" + std::string(1, char('d' - i)) + "/song" + std::to_string(i) + ".mp3");
+    form.List2.userSelect({0, 2}, 0);
+    QApplication::setActiveWindow(&host);
+    view->setFocus();
+    QApplication::processEvents();
+    const auto chosen = [&] {
+        std::vector<int> rows;
+        for (int r = 0; r < form.List2.ListCount(); ++r)
+            if (form.List2.Selected(r)) rows.push_back(r);
+        return rows;
+    };
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        QString text;
+        int current;
+        std::vector<int> chosen;
+    };
+    const Step steps[] = {
+        {"Down", Qt::Key_Down, {}, 1, {0, 2}},
+        {"Space", Qt::Key_Space, QStringLiteral(" "), 1, {0, 1, 2}},
+        {"End", Qt::Key_End, {}, 3, {0, 1, 2}},
+        {"Space on a chosen row", Qt::Key_Up, {}, 2, {0, 1, 2}},
+        {"", Qt::Key_Space, QStringLiteral(" "), 2, {0, 1}},
+        {"typing the start of a file's name", Qt::Key_S, QStringLiteral("s"), 3, {0, 1}},
+    };
+    for (const Step& s : steps) {
+        QKeyEvent press(QEvent::KeyPress, s.key, Qt::NoModifier, s.text);
+        QApplication::sendEvent(view, &press);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(view->currentIndex().row(), s.current) << s.what;
+        EXPECT_EQ(form.List2.ListIndex(), s.current) << s.what;
+        EXPECT_EQ(chosen(), s.chosen) << s.what;
+    }
 }
 
 TEST_F(Binders, MenuItemsFollowTheModelAndRaiseClick) {
