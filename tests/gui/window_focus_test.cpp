@@ -10,7 +10,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "gui/binders.h"
 #include "gui_program.h"
@@ -159,6 +161,28 @@ TEST(WindowFocus, TheFocusLandsOnAControlShownAndTheKeysGoOn) {
         EXPECT_NE(focus(), after) << "the Tab key did nothing";
         EXPECT_TRUE(onControl(focus()));
     }
+}
+
+// The Tab key reaches what the snooze window tells: the time left to the
+// alarm and whether it is on (a user of the keys never heard either).
+TEST(WindowFocus, TheSnoozeWindowsTimeLeftAndStateAreReached) {
+    guiApp();
+    GuiProgram gp;
+    Program& p = gp.program;
+    p.Form5.Show();
+    gp.loop.DoEvents();
+    FormView& v = gp.view(p.Form5);
+    QApplication::setActiveWindow(v.window());
+    std::vector<QWidget*> round;
+    for (int i = 0; i < 40; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : v.window(), &tab);
+        gp.loop.DoEvents();
+        round.push_back(QApplication::focusWidget());
+    }
+    for (const char* label : {"Label1", "Label2"})
+        EXPECT_NE(std::find(round.begin(), round.end(), v.widget(label)), round.end()) << label;
+    p.Form5.Hide();
 }
 
 // A result announced appears, a moment later, as a notification named by its
