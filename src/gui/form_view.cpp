@@ -101,6 +101,10 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 void FormWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     if (view_.updating_ || !isVisible()) return;
+    if (view_.placeChanged()) {
+        view_.refitSoon();
+        return;
+    }
     view_.updating_ = true;
     const double z = view_.zoom();
     view_.form().userResized(static_cast<int>(std::lround(width() / z)) * kTwips,
@@ -113,11 +117,14 @@ void FormWindow::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
     if (view_.updating_ || !isVisible()) return;
     view_.updating_ = true;
-    const QPoint at = pos() - view_.origin(size());
+    // Moved onto another screen, the window still has the size it had
+    // there, whatever Qt now reckons it at.
+    const QPoint at = pos() - view_.origin(view_.placeChanged() ? view_.fittedSize_ : size());
     view_.form().setLeft(at.x() * kTwips);
     view_.form().setTop(at.y() * kTwips);
     view_.updating_ = false;
-    refitForFrame();
+    if (view_.placeChanged()) view_.refitSoon();
+    else refitForFrame();
 }
 
 void FormWindow::refitForFrame() {
@@ -127,6 +134,15 @@ void FormWindow::refitForFrame() {
     view_.updating_ = true;
     view_.fit();
     view_.updating_ = false;
+}
+
+bool FormWindow::event(QEvent* e) {
+    const bool done = QMainWindow::event(e);
+    // Moved onto another screen: the window fits that screen. Qt tells the
+    // window before it resizes it to the new scale.
+    if (e->type() == QEvent::ScreenChangeInternal && isVisible() && !view_.updating_ && view_.placeChanged())
+        view_.refitSoon();
+    return done;
 }
 
 void FormWindow::changeEvent(QEvent* e) {
@@ -515,12 +531,35 @@ QPoint FormView::origin(QSize shown) const {
            QPoint((design.width() - shown.width()) / 2, (design.height() - shown.height()) / 2);
 }
 
+bool FormView::placeChanged() const {
+    return window_->screen() != fittedScreen_ || window_->devicePixelRatioF() != fittedRatio_;
+}
+
+void FormView::refitSoon() {
+    if (refitQueued_) return;
+    refitQueued_ = true;
+    QTimer::singleShot(0, window_.get(), [this] {
+        refitQueued_ = false;
+        // A maximized or minimized window is the window manager's to size.
+        if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+            fittedScreen_ = window_->screen();
+            fittedRatio_ = window_->devicePixelRatioF();
+            return;
+        }
+        updating_ = true;
+        fit();
+        updating_ = false;
+    });
+}
+
 void FormView::fit() {
     FormWindow* w = window_.get();
     const QSize design = designSize();
     const QRect area = screenAreaSource()(*w);
     const QMargins frame = frameOf(*w);
     fittedFrame_ = frame;
+    fittedScreen_ = w->screen();
+    fittedRatio_ = w->devicePixelRatioF();
     double z = 1.0;
     if (area.isValid()) {
         const double across = double(area.width() - frame.left() - frame.right()) / design.width();
@@ -530,6 +569,7 @@ void FormView::fit() {
     setZoom(z);
     const QSize shown(static_cast<int>(std::lround(design.width() * z)),
                       static_cast<int>(std::lround(design.height() * z)));
+    fittedSize_ = shown;
     if (w->size() != shown) w->resize(shown);
     // The frame's corner, where the form says, kept inside the area.
     QPoint at = origin(shown) + QPoint(form_.Left() / kTwips, form_.Top() / kTwips);

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 
 #include "gui/binders.h"
 
@@ -49,6 +50,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -112,6 +114,12 @@ private:
     QPoint origin(QSize shown) const;
     // The form's size in the design's pixels.
     QSize designSize() const;
+    // Whether the window is now on another screen, or drawn at another
+    // scale, than the last fit was for: Qt then resizes it in its own
+    // pixels, which is no resize of the user's.
+    bool placeChanged() const;
+    // Fits the window again once the events of the change are through.
+    void refitSoon();
 
     Form& form_;
     std::string name_;
@@ -126,8 +134,12 @@ private:
     int addedId_ = 0, popupId_ = 0, announcedId_ = 0;
     bool updating_ = false;
     double zoom_ = 0;
-    // The frame the last fit allowed for.
+    // The frame, screen and scale the last fit allowed for.
     QMargins fittedFrame_;
+    QPointer<QScreen> fittedScreen_;
+    QSize fittedSize_;
+    double fittedRatio_ = 0;
+    bool refitQueued_ = false;
 };
 
 }  // namespace tarvolin

@@ -53,6 +53,8 @@ if [[ -n "${TARVOLIN_WAYLAND:-}" ]]; then
   for _ in $(seq 100); do [[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] && break; sleep 0.1; done
   dbus-run-session -- "$py" "$here/$script" "$work/tarvolin" || status=$?
 else
-  dbus-run-session -- xvfb-run -a -s "-screen 0 ${TARVOLIN_SCREEN:-1400x1000x24}" "$py" "$here/$script" "$work/tarvolin" || status=$?
+  # -noreset: what a script sets on the display (its monitors) outlasts the
+  # client that set it.
+  dbus-run-session -- xvfb-run -a -s "-noreset -screen 0 ${TARVOLIN_SCREEN:-1400x1000x24}" "$py" "$here/$script" "$work/tarvolin" || status=$?
 fi
 exit "$status"

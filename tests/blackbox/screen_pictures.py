@@ -1,0 +1,83 @@
+"""Helpers of the black-box tests that measure pictures of the screen on the
+X display: a window's place in the screen's own pixels, a picture of it once
+it has stopped changing, and how alike two pictures are.
+"""
+import os
+import subprocess
+import tempfile
+import time
+
+SHOTS = tempfile.mkdtemp(prefix="shots-")
+
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True).stdout
+
+
+def x_window(title):
+    """The X window shown with this title, or None."""
+    for wid in run("xdotool", "search", "--onlyvisible", "--class", "tarvolin").split():
+        if run("xdotool", "getwindowname", wid).strip() == title:
+            return wid
+    return None
+
+
+def geometry(wid):
+    """A window's x, y, width and height in the screen's pixels."""
+    v = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell", wid).split()
+             if "=" in line)
+    return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+
+def grab(rect, name):
+    """A picture of part of the screen, saved as name.png; its path."""
+    x, y, w, h = rect
+    path = os.path.join(SHOTS, name + ".png")
+    subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", path],
+                   check=True)
+    return path
+
+
+def differs(a, b):
+    """Whether two pictures of one size differ in any pixel."""
+    out = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True).stderr
+    return out.strip() != "0"
+
+
+def settled(wid, name, before=None, timeout=30):
+    """The window's place and picture once the window has changed from
+    `before` (a place and picture: its size, or what it shows), and then
+    stays as it is for three looks in a row, about a second; a text cursor
+    may blink meanwhile."""
+    end = time.time() + timeout
+    changed = before is None
+    last, alike, n = (None, None), 0, 0
+    while time.time() < end:
+        rect = geometry(wid)
+        n += 1
+        path = grab(rect, "%s-%d" % (name, n))
+        if not changed:
+            changed = rect[2:] != before[0][2:] or differs(path, before[1])
+        elif rect == last[0] and difference(path, last[1]) < 0.005:
+            alike += 1
+            if alike == 2:
+                return rect, path
+        else:
+            alike = 0
+        last = (rect, path)
+        time.sleep(0.3)
+    return last
+
+
+def difference(a, b, size="60x40"):
+    """How far two pictures differ once both are brought to a few grey
+    pixels (the root mean square of the difference, 0 to 1): the layout of
+    a window, whatever the scale it is drawn at."""
+    small = []
+    for path in (a, b):
+        out = path + ".small.png"
+        subprocess.run(["convert", path, "-colorspace", "gray", "-resize", size + "!", out], check=True)
+        small.append(out)
+    out = subprocess.run(["compare", "-metric", "RMSE", small[0], small[1], "null:"], capture_output=True,
+                         text=True).stderr
+    return float(out.split("(")[1].split(")")[0])
