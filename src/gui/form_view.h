@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "gui/binders.h"
 
@@ -52,6 +53,7 @@ protected:
     void changeEvent(QEvent* e) override;
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // The Tab key goes through the controls in the order they are drawn.
@@ -120,6 +122,19 @@ private:
     bool placeChanged() const;
     // Fits the window again once the events of the change are through.
     void refitSoon();
+    // The least zoom: the one at which the window's texts are still
+    // legible; a window without texts (the video window) goes further.
+    double leastZoom() const;
+    // The height of the menu bar on a window of this width.
+    int menuHeight(int width) const;
+    // A window whose controls at the least zoom take more than the screen's
+    // area (the sheet: their extent in the client area, with the design's
+    // margin) scrolls: the scroll bars stand over the client area's right
+    // and bottom edges.
+    void placeScrollBars();
+    void scrollSheet();
+    // Scrolls a control into view.
+    void showInSheet(QWidget* control);
 
     Form& form_;
     std::string name_;
@@ -140,6 +155,8 @@ private:
     QSize fittedSize_;
     double fittedRatio_ = 0;
     bool refitQueued_ = false;
+    QSize sheet_;
+    QPointer<QScrollBar> across_, down_;
 };
 
 }  // namespace tarvolin

@@ -23,10 +23,11 @@ def x_window(title):
 
 
 def geometry(wid):
-    """A window's x, y, width and height in the screen's pixels."""
-    v = dict(line.split("=", 1) for line in run("xdotool", "getwindowgeometry", "--shell", wid).split()
-             if "=" in line)
-    return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+    """A window's x, y, width and height in the screen's pixels, its window
+    manager's frame left out."""
+    v = dict(line.strip().split(": ", 1) for line in run("xwininfo", "-id", wid).splitlines() if ": " in line)
+    return (int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"]), int(v["Width"]),
+            int(v["Height"]))
 
 
 def grab(rect, name):
@@ -81,3 +82,27 @@ def difference(a, b, size="60x40"):
     out = subprocess.run(["compare", "-metric", "RMSE", small[0], small[1], "null:"], capture_output=True,
                          text=True).stderr
     return float(out.split("(")[1].split(")")[0])
+
+
+def ink_width(picture):
+    """The width of the dark ink on a light ground in a picture (a text)."""
+    out = run("convert", picture, "-colorspace", "gray", "-threshold", "60%", "-negate", "-trim",
+              "-format", "%w %h", "info:")
+    return int(out.split()[0]) if out.strip() and not out.startswith("1 1") else 0
+
+
+def text_width(text, pixels, family="Liberation Sans Narrow"):
+    """The ink width of a text in the program's font at a size in pixels,
+    drawn by ImageMagick: what a window's text of that size measures."""
+    font = run("fc-match", "-f", "%{file}", family + ":style=Regular")
+    out = run("convert", "-font", font, "-pointsize", str(pixels), "-density", "72",
+              "label:" + text, "-trim", "-format", "%w", "info:")
+    return int(out)
+
+
+def frame_extents(wid):
+    """The window manager's frame around a window: left, right, top, bottom."""
+    out = run("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+    if "=" not in out:
+        return 0, 0, 0, 0
+    return tuple(int(v) for v in out.split("=")[1].split(","))
