@@ -106,3 +106,23 @@ def frame_extents(wid):
     if "=" not in out:
         return 0, 0, 0, 0
     return tuple(int(v) for v in out.split("=")[1].split(","))
+
+
+def pixels(picture, x, y, width, height=1):
+    """The colours of a part of a picture, row by row, as (r, g, b) in 0-255."""
+    out = run("convert", picture, "-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage", "-depth", "8", "txt:-")
+    found = []
+    for line in out.splitlines()[1:]:
+        rgb = line.split("(", 1)[1].split(")", 1)[0].split(",")[:3]
+        found.append(tuple(int(float(v)) for v in rgb))
+    return found
+
+
+def contrast(a, b):
+    """The contrast ratio of two colours, from 1 (alike) to 21."""
+    def luminance(c):
+        channels = [v / 255 for v in c]
+        channels = [v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4 for v in channels]
+        return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2]
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
