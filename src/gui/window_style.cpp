@@ -77,7 +77,7 @@ bool shrinks(QStyle::PixelMetric m) {
 // colour is chosen with room to spare for the smoothing of round edges.
 constexpr double kEdgeContrast = 3.5;
 
-enum class Shape { Box, RoundedBox, Circle, Tab };
+enum class Shape { Box, RoundedBox, Circle };
 
 // Whether the control's own edge stays as its style draws it: a control
 // that shows the keyboard focus, or that cannot be used.
@@ -106,12 +106,6 @@ void drawEdge(QPainter* painter, const QStyleOption* option, Shape shape, std::i
     switch (shape) {
     case Shape::Box: painter->drawRect(r); break;
     case Shape::RoundedBox: painter->drawRoundedRect(r, 2, 2); break;
-    case Shape::Tab: {
-        // A page tab: open at the foot, where it meets its page.
-        const QPointF points[4] = {r.bottomLeft(), r.topLeft(), r.topRight(), r.bottomRight()};
-        painter->drawPolyline(points, 4);
-        break;
-    }
     case Shape::Circle: {
         // Centred and sized as the common styles draw the round mark.
         const QRect rect = option->rect;
@@ -197,8 +191,20 @@ void WindowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
 void WindowStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                               const QWidget* widget) const {
     QProxyStyle::drawControl(element, option, painter, widget);
-    if (element == CE_TabBarTabShape && !keepsItsEdge(option))
-        drawEdge(painter, option, Shape::Tab, {option->palette.color(QPalette::Window), option->palette.color(QPalette::Button)});
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (element != CE_TabBarTabShape || !tab || tab->shape != QTabBar::RoundedNorth || keepsItsEdge(option)) return;
+    // Where the common styles draw a tab: over the next tab's edge, a
+    // tab not chosen a little lower, open at the foot where it meets its
+    // page.
+    const bool chosen = tab->state & State_Selected;
+    const bool alone = tab->position == QStyleOptionTab::OnlyOneTab, last = tab->position == QStyleOptionTab::End;
+    const QRect rect =
+        tab->rect.adjusted(0, 0, alone || last ? 0 : proxy()->pixelMetric(PM_TabBarTabOverlap, option, widget), 0);
+    painter->save();
+    painter->setClipRect(rect.adjusted(-1, -1, 1, chosen ? -2 : -3), Qt::IntersectClip);
+    drawEdge(painter, option, Shape::RoundedBox, {tab->palette.color(QPalette::Window), tab->palette.color(QPalette::Button)},
+             rect.adjusted(0, chosen ? 0 : 2, 0, 3));
+    painter->restore();
 }
 
 void WindowStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
