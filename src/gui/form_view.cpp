@@ -65,10 +65,20 @@ QFont fontInPixels(const QString& family, QFont::StyleHint hint, double zoom, co
     return f;
 }
 
+// The room kept for a desktop panel the platform does not tell of.
+constexpr int kPanelRoom = 48;
+
 ScreenArea& screenAreaSource() {
     static ScreenArea area = [](const QWidget& w) {
         const QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-        return s ? s->availableGeometry() : QRect();
+        if (!s) return QRect();
+        // A Wayland compositor tells no client where its panels are: the
+        // whole output counts as available, and a window as high as that
+        // runs under a panel and off the screen. Room is kept for one.
+        QRect available = s->availableGeometry();
+        if (available == s->geometry() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            available.setHeight(available.height() - kPanelRoom);
+        return available;
     };
     return area;
 }

@@ -35,7 +35,8 @@ QFont programFont(double zoom = 1.0, const QWidget* on = nullptr);
 QFont programFixedFont();
 
 // The part of the screen a window may take: by default the available
-// geometry of its screen, the desktop's panels left out. Tests set their own.
+// geometry of its screen, the desktop's panels left out (room kept for one
+// where the platform does not tell). Tests set their own.
 using ScreenArea = std::function<QRect(const QWidget& window)>;
 void setScreenArea(ScreenArea area);
 
