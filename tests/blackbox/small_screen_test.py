@@ -8,7 +8,8 @@ fits its design:
 - every page tab shows whole, the fifth too, with no scroll arrows beside
   them: the style's margins shrink with the window's texts;
 - the window, frame and all, lies on the screen; where its controls do not
-  fit it, it scrolls: its scroll bars at their ends bring the lowest and the
+  fit it, it scrolls: a control out of view that takes the focus comes
+  into view, and its scroll bars at their ends bring the lowest and the
   rightmost control into the window.
 Run by atspi_test.sh inside dbus-run-session and xvfb-run.
 """
@@ -18,7 +19,8 @@ import sys
 
 import pyatspi
 
-from atspi_support import check, end_program, exit_with_summary, find, start_program, wait_for, window_of
+from atspi_support import (by_description, check, end_program, exit_with_summary, find, start_program, wait_for,
+                           window_of)
 from screen_pictures import frame_extents, grab, ink_width, run, settled, text_width, x_window
 
 EXE = sys.argv[1]
@@ -91,6 +93,15 @@ def check_controls_shown(main_window, scrolls, label):
         right, bottom = far_edges(main_window)
         check(right > x + w or bottom > y + h, "%s: at first some control lies beyond the window's edges (%d, %d; "
               "the window ends at %d, %d)" % (label, right, bottom, x + w, y + h))
+        # The button at the foot of the right-hand column takes the focus.
+        button = by_description(main_window, "Command10_2")
+        button.queryComponent().grabFocus()
+
+        def inside():
+            bx, by, bw, bh = extents(button)
+            return bx >= x and by >= y and bx + bw <= x + w and by + bh <= y + h
+        check(wait_for(inside, 20), "%s: a control beyond the edges comes into view when it takes the focus (%s)"
+              % (label, extents(button)))
     for bar in bars:
         value = bar.queryValue()
         value.currentValue = value.maximumValue
