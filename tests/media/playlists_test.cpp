@@ -471,6 +471,17 @@ TEST_F(PlaylistsTest, OnlyMediaFilesComeInAndTheRestIsCountedOnce) {
     EXPECT_TRUE(has(logText(), line)) << logText().substr(0, 400);
 }
 
+// Only an entry whose name ends in a media type is opened to read it: no
+// file of the system, no pipe, no note beside the songs.
+TEST_F(PlaylistsTest, AnEntryWithoutAMediaNameIsNeverOpened) {
+    const std::string song = file("probe/song.mp3");
+    file("probe/notes.txt");
+    ASSERT_EQ(::mkfifo(disk.file("probe/pipe").c_str(), 0600), 0);
+    openFromMenu(false, fixtures::writeBytes(disk.file("probe/list.m3u"), "song.mp3\nnotes.txt\n/etc/shadow\npipe\n"));
+    EXPECT_EQ(tracks(), std::vector<std::string>{song});
+    for (const std::string& path : h.media.newMediaPaths) EXPECT_EQ(path, song);
+}
+
 TEST_F(PlaylistsTest, ALinkIsTakenOnlyForAMediaFileOfItsOwnName) {
     file("links/song.mp3");
     file("links/secret");
