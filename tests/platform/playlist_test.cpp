@@ -151,30 +151,12 @@ TEST_F(PlaylistFiles, UnreadableOrUnknownFilesGiveNothing) {
     readPlaylistFile(dir.file("noise.wvx"));  // no crash, whatever it finds
 }
 
-// UTF-8 text as UTF-16 of either byte order, behind its byte order mark.
-std::string utf16WithMark(const std::string& utf8, bool bigEndian) {
-    std::u32string points;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        points.push_back(cp);
-        i += len;
-    }
+// Text as UTF-16 of either byte order, behind its byte order mark.
+std::string utf16WithMark(const std::u16string& text, bool bigEndian) {
     std::string out;
-    auto unit = [&](unsigned u) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    for (const char16_t unit : u"\uFEFF" + text) {
+        const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
         out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
-    };
-    unit(0xFEFF);
-    for (char32_t cp : points) {
-        if (cp < 0x10000) {
-            unit(cp);
-        } else {
-            unit(0xD800 + ((cp - 0x10000) >> 10));
-            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        }
     }
     return out;
 }
@@ -182,8 +164,7 @@ std::string utf16WithMark(const std::string& utf8, bool bigEndian) {
 TEST_F(PlaylistFiles, Utf16ListsWithTheirByteOrderMarkAreRead) {
     const std::string greek = touch("Μουσική/Ένα τραγούδι.mp3");
     const std::string emoji = touch("\xF0\x9F\x8E\xB5 note.mp3");
-    const std::string text = "#EXTM3U\r\n#EXTINF:10,Ένα\r\nΜουσική\\Ένα τραγούδι.mp3\r\n\r\n"
-                             "\xF0\x9F\x8E\xB5 note.mp3\r\n";
+    const std::u16string text = u"#EXTM3U\r\n#EXTINF:10,Ένα\r\nΜουσική\\Ένα τραγούδι.mp3\r\n\r\n\U0001F3B5 note.mp3\r\n";
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "UTF-16 BE" : "UTF-16 LE");
         const std::string list = writeBytes(dir.file("wide.m3u"), utf16WithMark(text, bigEndian));
