@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Black-box test: two screens side by side, a laptop's at 200 % on the left
-and a monitor at 100 % on the right (two RandR monitors on one virtual
-display, QT_SCREEN_SCALE_FACTORS). The main window, then the compact window,
+"""Black-box test: two screens side by side, a laptop's (2560x1600) at 200 %
+on the left and a monitor (1920x1080) at 100 % on the right (two RandR
+monitors on one virtual display, QT_SCREEN_SCALE_FACTORS). The main window, then the compact window,
 is moved onto the other screen and back: each time it lies wholly on the
 screen it went to, and its picture there is its picture before the move at
 the new scale, not a part of it.
-Run by atspi_test.sh inside dbus-run-session and xvfb-run on a 3840x1080
+Run by atspi_test.sh inside dbus-run-session and xvfb-run on a 4480x1600
 display.
 """
 import os
@@ -19,8 +19,8 @@ from atspi_support import (check, end_program, exit_with_summary, find, press_qu
 from screen_pictures import difference, geometry, settled, x_window
 
 EXE = sys.argv[1]
-# Name, left edge and scale of each screen; both are 1920x1080.
-SCREENS = [("Left", 0, 2), ("Right", 1920, 1)]
+# Name, left edge, width, height and scale of each screen.
+SCREENS = [("Left", 0, 2560, 1600, 2), ("Right", 2560, 1920, 1080, 1)]
 # The window, and how it is reached from the main window.
 WINDOWS = [("main window", "Form1", None), ("compact window", "Form4", "Compact")]
 # Pictures of one layout at two scales differ by about 0.03; a window cut
@@ -31,16 +31,16 @@ ALIKE = 0.08
 def set_up_screens():
     # The display's own output goes to the left screen; the right one is a
     # monitor of its own.
-    for name, left, _ in reversed(SCREENS):
+    for name, left, width, height, _ in reversed(SCREENS):
         output = "screen" if left == 0 else "none"
-        subprocess.run(["xrandr", "--setmonitor", name, "1920/254x1080/143+%d+0" % left, output],
-                       check=True, capture_output=True)
-    os.environ["QT_SCREEN_SCALE_FACTORS"] = ";".join("%s=%d" % (n, s) for n, _, s in SCREENS)
+        subprocess.run(["xrandr", "--setmonitor", name, "%d/%dx%d/%d+%d+0" % (width, width // 7, height, height // 7, left),
+                        output], check=True, capture_output=True)
+    os.environ["QT_SCREEN_SCALE_FACTORS"] = ";".join("%s=%d" % (s[0], s[4]) for s in SCREENS)
 
 
 def screen_at(rect):
     middle = rect[0] + rect[2] // 2
-    return next(s for s in SCREENS if s[1] <= middle < s[1] + 1920)
+    return next(s for s in SCREENS if s[1] <= middle < s[1] + s[2])
 
 
 def move_across(wid, label, before_rect, before_picture):
@@ -49,10 +49,10 @@ def move_across(wid, label, before_rect, before_picture):
     here = screen_at(before_rect)
     there = next(s for s in SCREENS if s != here)
     subprocess.run(["xdotool", "windowmove", wid, str(there[1] + 100), "60"], check=True)
-    what = "%s from %s (%d %%) to %s (%d %%)" % (label, here[0], here[2] * 100, there[0], there[2] * 100)
+    what = "%s from %s (%d %%) to %s (%d %%)" % (label, here[0], here[4] * 100, there[0], there[4] * 100)
     rect, picture = settled(wid, what.replace(" ", "_"), (before_rect, before_picture))
     x, y, w, h = rect
-    check(there[1] <= x and x + w <= there[1] + 1920 and 0 <= y and y + h <= 1080,
+    check(there[1] <= x and x + w <= there[1] + there[2] and 0 <= y and y + h <= there[3],
           "%s: it lies on that screen (%dx%d at %d,%d)" % (what, w, h, x, y))
     diff = difference(before_picture, picture)
     check(diff < ALIKE, "%s: it shows what it showed, at the new scale (%dx%d before, %dx%d now; "
