@@ -7,6 +7,10 @@ import subprocess
 import tempfile
 import time
 
+import pyatspi
+
+from atspi_support import check, find, press_quietly, wait_for, window_of
+
 SHOTS = tempfile.mkdtemp(prefix="shots-")
 
 
@@ -126,3 +130,18 @@ def contrast(a, b):
         return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2]
     la, lb = sorted((luminance(a), luminance(b)))
     return (lb + 0.05) / (la + 0.05)
+
+
+def main_and_compact(app):
+    """The main window, then the compact window its Compact button opens:
+    each as (its name in the checks, its form's name, its node) once shown;
+    one that does not open fails a check and is left out."""
+    main_window = wait_for(lambda: window_of(app, "Form1"))
+    for label, form, button in [("main window", "Form1", None), ("compact window", "Form4", "Compact")]:
+        if button and main_window is not None:
+            press_quietly(find(main_window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                               and n.name.endswith(button)))
+        window = wait_for(lambda: window_of(app, form), 30)
+        check(window is not None, "the %s opens" % label)
+        if window is not None:
+            yield label, form, window

@@ -12,17 +12,12 @@ import os
 import subprocess
 import sys
 
-import pyatspi
-
-from atspi_support import (check, end_program, exit_with_summary, find, press_quietly, start_program,
-                           wait_for, window_of)
-from screen_pictures import difference, geometry, settled, x_window
+from atspi_support import check, end_program, exit_with_summary, start_program, wait_for
+from screen_pictures import difference, main_and_compact, settled, x_window
 
 EXE = sys.argv[1]
 # Name, left edge, width, height and scale of each screen.
 SCREENS = [("Left", 0, 2560, 1600, 2), ("Right", 2560, 1920, 1080, 1)]
-# The window, and how it is reached from the main window.
-WINDOWS = [("main window", "Form1", None), ("compact window", "Form4", "Compact")]
 # Pictures of one layout at two scales differ by about 0.03; a window cut
 # to its corner, or drawn in a corner of itself, by 0.15.
 ALIKE = 0.08
@@ -64,15 +59,7 @@ def main():
     set_up_screens()
     proc, app = start_program(EXE)
     try:
-        main_window = wait_for(lambda: window_of(app, "Form1"))
-        for label, form, button in WINDOWS:
-            if button and main_window is not None:
-                press_quietly(find(main_window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                                   and n.name.endswith(button)))
-            window = wait_for(lambda: window_of(app, form), 30)
-            check(window is not None, "the %s opens" % label)
-            if window is None:
-                continue
+        for label, _, window in main_and_compact(app):
             wid = wait_for(lambda: x_window(window.name), 30)
             rect, picture = settled(wid, label.replace(" ", "_"))
             rect, picture = move_across(wid, label, rect, picture)

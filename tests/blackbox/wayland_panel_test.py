@@ -6,32 +6,16 @@ panel, its foot above the screen's bottom edge. Measured in screenshots: the
 part of the screen that differs from the empty desktop.
 Run by atspi_test.sh with TARVOLIN_WAYLAND set (a headless weston).
 """
-import glob
-import os
-import subprocess
 import sys
 
-import pyatspi
-
-from atspi_support import check, end_program, exit_with_summary, find, press_quietly, start_program, wait_for, window_of
-from screen_pictures import SHOTS, run
+from atspi_support import check, end_program, exit_with_summary, start_program, wait_for
+from screen_pictures import main_and_compact, run
+from wayland_frames_test import screenshot
 
 EXE = sys.argv[1]
 OUTPUT = (1920, 1080)
 # weston's panel: 32 pixels of the desktop at 200 %.
 PANEL = 64
-# The window, and the button of the main window that opens it.
-WINDOWS = [("main window", "Form1", None), ("compact window", "Form4", "Compact")]
-
-
-def screenshot(name):
-    for old in glob.glob(os.path.join(SHOTS, "wayland-screenshot*.png")):
-        os.remove(old)
-    subprocess.run(["weston-screenshooter"], cwd=SHOTS, capture_output=True)
-    taken = wait_for(lambda: glob.glob(os.path.join(SHOTS, "wayland-screenshot*.png")), 10)
-    path = os.path.join(SHOTS, name + ".png")
-    os.rename(taken[0], path)
-    return path
 
 
 def differing(a, b):
@@ -62,15 +46,7 @@ def main():
     desktop = steady("desktop")
     proc, app = start_program(EXE)
     try:
-        main_window = wait_for(lambda: window_of(app, "Form1"))
-        for label, form, button in WINDOWS:
-            if button and main_window is not None:
-                press_quietly(find(main_window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                                   and n.name.endswith(button)))
-            window = wait_for(lambda: window_of(app, form), 30)
-            check(window is not None, "the %s opens" % label)
-            if window is None:
-                continue
+        for label, form, _ in main_and_compact(app):
             shown = steady(form)
             check(shown, "the %s comes to rest on the screen" % label)
             if not shown:
