@@ -198,7 +198,7 @@ void FormWindow::wheelEvent(QWheelEvent* e) {
 // control in the order drawn; Qt would pick the first widget made.
 void FormWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    if (!focusWidget()) moveFocusInLayout(view_.central_, true);
+    if (!focusWidget()) moveFocusInLayout(centralWidget(), true);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -231,7 +231,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool FormWindow::focusNextPrevChild(bool next) {
-    return moveFocusInLayout(view_.central_, next) || QMainWindow::focusNextPrevChild(next);
+    return moveFocusInLayout(centralWidget(), next) || QMainWindow::focusNextPrevChild(next);
 }
 
 namespace {
