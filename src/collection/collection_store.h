@@ -250,7 +250,9 @@ private:
     // their records are not counted: they fail the save but not the files).
     int ioFailures_ = 0;
     // Load_Collection's error line for the collection file.
-    void logCollectionError();
+    // The collection could not be loaded (whole): told in the log box, with
+    // the reason when there is one.
+    void logCollectionError(const std::string& reason = "");
     // The steps of Load_Collection: the collection file, its header values
     // (false when the rest is not read), a collection over the track limit
     // left empty, the track tables made for `count` tracks, and the tracks
