@@ -4,11 +4,9 @@
 // the desktop session run the program's own shutdown once.
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QUrl>
 
 #include <csignal>
 #include <dlfcn.h>
@@ -26,6 +24,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_message_loop.h"
 #include "gui/qt_tray.h"
+#include "gui/url_opener.h"
 #include "platform/desktop/linux_desktop.h"
 #include "platform/mpv/mpv_engine.h"
 #include "platform/tags/library_folder.h"
@@ -92,8 +91,12 @@ int main(int argc, char** argv) {
     engines.setVideoOutput("libmpv");
     TagMediaReader media;
     DesktopHooks hooks;
-    hooks.openUrl = [](const std::string& url) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    // The opener's own result is waited for: a failure is told, or another
+    // way to open is tried.
+    UrlOpener opener;
+    hooks.openUrl = [&opener](const std::string& url, DesktopHooks::OpenFailure failed) {
+        opener.open(url, std::move(failed));
+        return true;
     };
     hooks.setClipboardText = [](const std::string& text) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));

@@ -128,6 +128,9 @@ public:
     // Opens "" (the home page), "Help" (the help page) or any address or
     // file through the desktop's URL opener.
     void Open_Help_Page(const std::string& what);
+    // A page, file or folder the desktop could not open, told once in the
+    // log box (with the reason when there is one).
+    void tellCannotOpen(const std::string& target, const std::string& reason = "");
     // size receives the file's length in bytes; path is emptied when the
     // file is empty, missing or not a regular file.
     void Check_Zero_Length(std::string& path, Currency& size);
