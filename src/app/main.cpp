@@ -24,6 +24,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_message_loop.h"
 #include "gui/qt_tray.h"
+#include "gui/single_instance.h"
 #include "gui/url_opener.h"
 #include "platform/desktop/linux_desktop.h"
 #include "platform/mpv/mpv_engine.h"
@@ -124,7 +125,15 @@ int main(int argc, char** argv) {
                       },
                       [](const std::string& path) { return readPlaylistFile(path); },
                       executable};
-    Program program(services, defaultAppFolder(executable));
+    // One running program per data folder: a later start brings the first
+    // one's window forward and ends here, having touched no file.
+    const std::string appFolder = defaultAppFolder(executable);
+    DataFolderClaim claim(appFolder);
+    if (const auto outcome = claim.claim(); outcome != DataFolderClaim::Outcome::First) {
+        if (outcome == DataFolderClaim::Outcome::Unreachable) claim.tellUnreachable();
+        return outcome == DataFolderClaim::Outcome::Forwarded ? 0 : 1;
+    }
+    Program program(services, appFolder);
     dialogs.setProgram(&program);
     // Help works in a portable copy too.
     provideHelpPage(program.AppFolder(), QCoreApplication::applicationDirPath().toStdString());
@@ -164,6 +173,8 @@ int main(int argc, char** argv) {
     // the window.
     if (program.Form1.Load.connected()) program.Form1.Load.raise();
     else program.Form1.Show();
+
+    claim.onLaterStart([&] { return bringForward(program, views); });
 
     int rc = 0;
     if (!loop.quitRequested()) rc = QApplication::exec();
