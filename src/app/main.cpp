@@ -11,12 +11,14 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <iostream>
 #include <link.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/help_page.h"
 #include "app/program.h"
 #include "app/unattended_shutdown.h"
@@ -73,9 +75,12 @@ void keepLibrariesLoaded() {}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = tarvolin::answerCommandLine(argc, argv, std::cout)) return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName("tarvolin");
     QApplication::setOrganizationName("tarvolin");
+    // The installed desktop entry, by which the desktop knows the windows.
+    QGuiApplication::setDesktopFileName("org.tarvolin.tarvolin");
     // The program lives on in the tray with every window hidden; it ends
     // when its own shutdown says so.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -190,9 +190,10 @@ struct EntryCounts {
 };
 
 // One entry of the playlist becomes a new track, or is counted as a double
-// (an empty entry too) or as no media file.
-void addEntry(MediaFiles& media, const std::shared_ptr<MediaItem>& item, EntryCounts& counts) {
-    const std::string url = item ? item->sourceURL() : std::string();
+// (an empty entry too) or as no media file. Its file is read only once it
+// is a new track.
+void addEntry(MediaFiles& media, LibraryPlaylist& playlist, int index, EntryCounts& counts) {
+    const std::string url = playlist.sourceURL(index);
     if (url.empty() || url == " ") {
         ++counts.doubles;
     } else if (!isMediaEntry(url)) {
@@ -200,7 +201,8 @@ void addEntry(MediaFiles& media, const std::shared_ptr<MediaItem>& item, EntryCo
     } else if (MediaFiles::findExactPath(media.app.Form1.List2, url) >= 0) {
         ++counts.doubles;
     } else if (media.appendTrack(url)) {
-        takeItemAttributes(media.app, *item);
+        const std::shared_ptr<MediaItem> item = playlist.Item(index);
+        if (item) takeItemAttributes(media.app, *item);
         ++counts.added;
     }
 }
@@ -219,7 +221,7 @@ EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std:
     EntryCounts counts;
     std::int64_t done = 0;
     for (int j = 0; j < n; ++j) {
-        addEntry(media, playlist.Item(j), counts);
+        addEntry(media, playlist, j, counts);
         status.setText(TimeText(loop.now()) + heading + kCrLf + "Νέα αρχεία - New Files :" + Str(counts.added) +
                        kCrLf +
                        "Διπλά αρχεία που δεν προστέθηκαν [υπάρχουν στη συλλογή] - Double Files that were not "

@@ -53,6 +53,12 @@ public:
     virtual void clear() = 0;
     virtual void insertItem(int index, std::shared_ptr<MediaItem> item) = 0;
     virtual std::shared_ptr<MediaItem> Item(int index) = 0;
+    // The path of an item, read from the playlist alone: its media file is
+    // not opened. "" when there is no such item.
+    virtual std::string sourceURL(int index) {
+        const std::shared_ptr<MediaItem> item = Item(index);
+        return item ? item->sourceURL() : std::string();
+    }
 };
 
 class PlaylistCollection {

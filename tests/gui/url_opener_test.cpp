@@ -99,7 +99,9 @@ TEST(UrlOpener, AFailedOpenerFallsBackToTheDesktopsApplicationAndIsToldOnlyWhenT
         ::setenv("PATH", path.c_str(), 1);
 
         EXPECT_EQ(told.size(), row.told ? 1u : 0u) << (told.empty() ? "" : told.front());
-        if (row.told && !told.empty()) EXPECT_EQ(told.front().rfind(row.url, 0), 0u) << told.front();
+        if (row.told && !told.empty()) {
+            EXPECT_EQ(told.front().rfind(row.url, 0), 0u) << told.front();
+        }
         EXPECT_EQ(readFile(opened), *row.by ? std::string(row.by) + " " + row.url : std::string());
     }
 }
