@@ -146,10 +146,9 @@ TEST(NotAFile, APlaylistThatIsNoFileLeavesTheCollectionAsItIs) {
             putTracks(r.app(), {fixtures::writeBytes(r.disk.file("a.mp3"), "x")}, {60}, 4);
             const std::string list = r.disk.file("list.m3u");
             plant(list, kind, off_t(512) << 20);
-            EXPECT_TRUE(readPlaylistFile(list).empty());
-
             watchedCase = "a playlist";
             ::alarm(30);
+            EXPECT_TRUE(readPlaylistFile(list).empty());
             if (inFolder) {
                 r.app().media.Open_Merge_WMP_Playlist(true, true, "", list);
             } else {
