@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "playback/playback_fixture.h"
-#include "platform/tags/library_folder.h"
+#include "support/playlist_services.h"
 
 namespace tarvolin {
 namespace {
@@ -37,14 +37,7 @@ struct Session {
 
     Program& app() { return *h; }
     CollectionStore& store() { return h->collection; }
-    void build() {
-        Services s = h.services();
-        s.makeLibrary = [this](const std::string& folder) -> std::unique_ptr<PlaylistCollection> {
-            return std::make_unique<LibraryFolder>(folder, &h.media);
-        };
-        s.readPlaylist = [](const std::string& path) { return readPlaylistFile(path); };
-        h.build(s);
-    }
+    void build() { h.build(withPlaylists(h, h.services())); }
     // Everything the program shows and asked.
     std::string told() {
         std::string all = app().Form1.Text2[0].Text() + "\n" + app().Form1.Text2[1].Text();

@@ -13,7 +13,7 @@
 
 #include "app/unattended_shutdown.h"
 #include "playback/playback_fixture.h"
-#include "platform/tags/library_folder.h"
+#include "support/playlist_services.h"
 
 namespace tarvolin {
 namespace {
@@ -30,11 +30,7 @@ struct Session {
     void build() {
         h.program.reset();
         dialogs = std::make_unique<UnattendedDialogs>(h.dialogs);
-        h.build(Services{h.loop, *dialogs, h.engines, h.media, h.desktop, h.tray,
-                         [this](const std::string& folder) -> std::unique_ptr<PlaylistCollection> {
-                             return std::make_unique<LibraryFolder>(folder, &h.media);
-                         },
-                         [](const std::string& path) { return readPlaylistFile(path); }, ""});
+        h.build(withPlaylists(h, Services{h.loop, *dialogs, h.engines, h.media, h.desktop, h.tray, {}, {}, ""}));
         dialogs->setProgram(&app());
     }
     std::vector<std::string> files(const std::string& folder, int n) {

@@ -15,8 +15,6 @@ atspi_test.sh inside dbus-run-session and xvfb-run; the collection comes
 from the program named in TARVOLIN_MAKE_COLLECTION.
 """
 import os
-import signal
-import struct
 import subprocess
 import sys
 import threading
@@ -24,28 +22,19 @@ import time
 
 import pyatspi
 
-from atspi_support import (app_node, check, exit_with_summary, find, press, press_quietly, start_program,
-                           wait_for, window_of)
+from atspi_support import (check, end_program, exit_with_summary, find, play_collection, press, press_quietly,
+                           rate, saved_classes, start_program, wait_for, window_of)
 
 EXE = sys.argv[1]
 APP_FOLDER = os.path.dirname(EXE)
 HOME = os.environ["HOME"]
-PART_FILE = os.path.join(APP_FOLDER, "tarvolin_sylloges", "play_Files.ptlf")
 OPEN_ITEM = "Άνοιγμα - Open (*.wpl; *.m3u)"
 CLASS_OF = {"Class A": 4, "Class B": 3, "Class S": 5}
 
 
-def saved_classes():
-    """Each track's class: the 3rd of its 45 records of 400 bytes, an
-    Integer."""
-    with open(PART_FILE, "rb") as f:
-        part = f.read()
-    return [struct.unpack_from("<h", part, (45 * i + 2) * 400)[0] for i in range(len(part) // (45 * 400))]
-
-
 def rating_saved(before, label):
     """One track more has the class given before SIGTERM."""
-    after = saved_classes()
+    after = saved_classes(PART_FILE)
     cls = CLASS_OF[label]
     check(after.count(cls) == before.count(cls) + 1,
           "the rating made before is saved (classes %s, then %s)" % (before, after))
@@ -68,13 +57,6 @@ def dialog(app, title):
     return None
 
 
-def rate(app, label):
-    """Presses the class label that rates the current track."""
-    main = window_of(app, "Form1")
-    press(find(main, lambda n: n.getRole() != pyatspi.ROLE_MENU_ITEM and n.name.endswith(label) and
-               n.getState().contains(pyatspi.STATE_SHOWING)))
-
-
 def choose_in_open_dialog(app, path):
     """Opens the playlist import's Open dialog and types path into it."""
     in_background(menu_item(app, OPEN_ITEM))
@@ -89,33 +71,18 @@ def choose_in_open_dialog(app, path):
     return box
 
 
-def ends_on_sigterm(proc, what):
-    proc.send_signal(signal.SIGTERM)
-    try:
-        status = proc.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        status = proc.wait()
-        check(False, "SIGTERM %s ends the program within a minute" % what)
-        return False
-    check(status == 0, "SIGTERM %s ends the program with status 0 (%s)" % (what, status))
-    return status == 0
-
-
 def main():
-    # The two tracks of the home folder, played from the start.
-    tracks = [os.path.join(os.environ["HOME"], "track%d.mp3" % i) for i in (1, 2)]
-    subprocess.run([os.environ["TARVOLIN_MAKE_COLLECTION"], APP_FOLDER + "/", "play", "20"] + tracks, check=True,
-                   stdout=subprocess.DEVNULL)
+    global PART_FILE
+    PART_FILE = play_collection(APP_FOLDER)
     pipe = os.path.join(HOME, "pipe.m3u")
     os.mkfifo(pipe)
     zero = os.path.join(HOME, "zero.m3u")
     os.symlink("/dev/zero", zero)
 
     # The pipe, then the device; SIGTERM while the second one's box is open.
-    before = saved_classes()
+    before = saved_classes(PART_FILE)
     proc, app = start_program(EXE)
-    rate(app, "Class A")
+    rate(window_of(app, "Form1"), "Class A")
     for path in (pipe, zero):
         name = os.path.basename(path)
         choose_in_open_dialog(app, path)
@@ -129,15 +96,15 @@ def main():
             if ok:
                 press(ok)
             check(bool(wait_for(lambda: window_of(app, "MsgBox") is None, 10)), "the box closes")
-    if ends_on_sigterm(proc, "while the box is open"):
+    if end_program(proc, "while the box is open"):
         rating_saved(before, "Class A")
 
     # SIGTERM while the Open dialog itself is open.
-    before = saved_classes()
+    before = saved_classes(PART_FILE)
     proc, app = start_program(EXE)
-    rate(app, "Class B")
+    rate(window_of(app, "Form1"), "Class B")
     choose_in_open_dialog(app, None)
-    if ends_on_sigterm(proc, "while the Open dialog is open"):
+    if end_program(proc, "while the Open dialog is open"):
         rating_saved(before, "Class B")
 
     # SIGTERM while the import asks whether to save the collection it is
@@ -145,13 +112,13 @@ def main():
     playlist = os.path.join(HOME, "list.m3u")
     with open(playlist, "w") as f:
         f.write("track1.mp3\ntrack2.mp3\n")
-    before = saved_classes()
+    before = saved_classes(PART_FILE)
     proc, app = start_program(EXE)
-    rate(app, "Class S")
+    rate(window_of(app, "Form1"), "Class S")
     choose_in_open_dialog(app, playlist)
     asked = wait_for(lambda: find(app, lambda n: "Do you want to save the present collection" in n.name), 20)
     check(asked is not None, "the import asks whether to save the present collection")
-    if ends_on_sigterm(proc, "while that question is open"):
+    if end_program(proc, "while that question is open"):
         rating_saved(before, "Class S")
     exit_with_summary()
 

@@ -15,26 +15,18 @@ comes from the program named in TARVOLIN_MAKE_COLLECTION.
 import fcntl
 import os
 import signal
-import struct
 import subprocess
 import sys
 import time
 
 import pyatspi
 
-from atspi_support import app_node, check, exit_with_summary, find, press, start_program, wait_for, window_of
+from atspi_support import (app_node, check, end_program, exit_with_summary, find, play_collection, press, rate,
+                           saved_classes, start_program, wait_for, window_of)
 
 EXE = sys.argv[1]
 APP_FOLDER = os.path.dirname(EXE)
-PART_FILE = os.path.join(APP_FOLDER, "tarvolin_sylloges", "play_Files.ptlf")
 WATCHED = [APP_FOLDER, os.environ["XDG_CONFIG_HOME"], os.environ["XDG_DATA_HOME"]]
-
-
-def saved_classes():
-    """Each track's class: the 3rd of its 45 records of 400 bytes."""
-    with open(PART_FILE, "rb") as f:
-        part = f.read()
-    return [struct.unpack_from("<h", part, (45 * i + 2) * 400)[0] for i in range(len(part) // (45 * 400))]
 
 
 def files():
@@ -69,39 +61,23 @@ def second_start(what):
         return None
 
 
-def end(proc, what):
-    proc.send_signal(signal.SIGTERM)
-    try:
-        status = proc.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        status = proc.wait()
-    check(status == 0, "SIGTERM ends %s with status 0 (%s)" % (what, status))
-    return status == 0
-
-
 def main():
-    # The two tracks of the home folder, played from the start.
-    tracks = [os.path.join(os.environ["HOME"], "track%d.mp3" % i) for i in (1, 2)]
-    subprocess.run([os.environ["TARVOLIN_MAKE_COLLECTION"], APP_FOLDER + "/", "play", "20"] + tracks, check=True,
-                   stdout=subprocess.DEVNULL)
+    part_file = play_collection(APP_FOLDER)
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        run(wm)
+        run(part_file)
     finally:
         wm.terminate()
         wm.wait()
     exit_with_summary()
 
 
-def run(wm):
+def run(part_file):
     # The first copy, its track rated, its window down in the task bar.
-    before = saved_classes()
+    before = saved_classes(part_file)
     first, app = start_program(EXE)
     main_window = window_of(app, "Form1")
-    label = find(main_window, lambda n: n.getRole() != pyatspi.ROLE_MENU_ITEM and n.name.endswith("Class A") and
-                 n.getState().contains(pyatspi.STATE_SHOWING))
-    press(label)
+    rate(main_window, "Class A")
     rating = lambda: find(main_window, lambda n: n.name.startswith("Προτίμηση Rating"))
     check(bool(wait_for(lambda: rating().name.endswith("A"), 10)), "a track is rated in the first copy")
     window = wait_for(lambda: x("xdotool", "search", "--onlyvisible", "--pid", str(first.pid), "--name", "TARVOLIN")
@@ -121,8 +97,8 @@ def run(wm):
     check(len([1 for i in range(pyatspi.Registry.getDesktop(0).childCount)
                if getattr(pyatspi.Registry.getDesktop(0).getChildAtIndex(i), "name", "") == "tarvolin"]) == 1,
           "one program runs")
-    if end(first, "the first copy"):
-        after = saved_classes()
+    if end_program(first, "the first copy"):
+        after = saved_classes(part_file)
         check(after.count(4) == before.count(4) + 1, "its rating is saved (classes %s, then %s)" % (before, after))
 
     # A copy killed outright leaves its lock and socket behind: neither
@@ -132,7 +108,7 @@ def run(wm):
     killed.wait()
     again, app = start_program(EXE)
     check(again.poll() is None and app is not None, "after a copy was killed, the next start runs")
-    end(again, "it")
+    end_program(again, "it")
 
     # The folder held by something that does not answer: the start says so
     # in a box and ends, having touched no file.
