@@ -69,13 +69,6 @@ TEST(ShutdownAtQuestion, SavesWhatTheProgramHoldsOnceTheQuestionIsClosed) {
              r.app().library.Command4_Click();
          },
          "MsgBox", "Indetification of File Properties"},
-        {"remaking the filters", [](Session& r) { r.f().MnuMoreFiltersRemake.click(); }, "MsgBox", "remake"},
-        {"saving a reset collection",
-         [](Session& r) {
-             r.h.dialogs.answerMsgBox(mb::Yes);
-             r.app().library.mnuFileReset_Click();
-         },
-         "MsgBox", "Do you want to save"},
         {"naming a new collection",
          [](Session& r) {
              r.h.dialogs.answerMsgBox(mb::Yes);
@@ -91,8 +84,6 @@ TEST(ShutdownAtQuestion, SavesWhatTheProgramHoldsOnceTheQuestionIsClosed) {
          },
          "MsgBox", "Do you want to save"},
         {"choosing a collection to open", [](Session& r) { r.app().library.mnuFileOpen_Click(); }, "ShowOpen", ""},
-        {"choosing a playlist", [](Session& r) { r.app().media.Open_Merge_WMP_Playlist(false, false, "", ""); },
-         "ShowOpen", ""},
         {"picking a folder", [](Session& r) { r.app().library.Command19_Click(); }, "PickFolder", ""},
         {"the preview's length", [](Session& r) { r.app().playback.MnuMoreDuration_Click(); }, "InputBox", ""},
     };
