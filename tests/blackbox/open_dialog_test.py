@@ -22,8 +22,8 @@ import time
 
 import pyatspi
 
-from atspi_support import (check, end_program, exit_with_summary, find, play_collection, press, press_quietly,
-                           rate, saved_classes, start_program, wait_for, window_of)
+from atspi_support import (by_description, check, end_program, exit_with_summary, find, play_collection, press,
+                           press_quietly, rate, saved_classes, start_program, text_of, wait_for, window_of)
 
 EXE = sys.argv[1]
 APP_FOLDER = os.path.dirname(EXE)
@@ -88,8 +88,12 @@ def main():
         choose_in_open_dialog(app, path)
         told = wait_for(lambda: find(app, lambda n: "cannot be read" in n.name), 20)
         check(told is not None, "choosing %s: the window answers with a box saying it cannot be read" % name)
-        main = window_of(app, "Form1")
-        check(main is not None and main.childCount > 0, "the main window still answers the accessibility bus")
+        # A text asked of the program itself, not of a cache.
+        try:
+            answers = text_of(by_description(window_of(app, "Form1"), "Text2_0")) is not None
+        except Exception:  # no answer within the bus's time
+            answers = False
+        check(answers, "the main window answers the accessibility bus")
         if path == pipe:
             box = window_of(app, "MsgBox")
             ok = box and find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and "OK" in n.name)
