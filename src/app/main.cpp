@@ -4,11 +4,9 @@
 // the desktop session run the program's own shutdown once.
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QUrl>
 
 #include <csignal>
 #include <dlfcn.h>
@@ -28,6 +26,8 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_message_loop.h"
 #include "gui/qt_tray.h"
+#include "gui/single_instance.h"
+#include "gui/url_opener.h"
 #include "platform/desktop/linux_desktop.h"
 #include "platform/mpv/mpv_engine.h"
 #include "platform/tags/library_folder.h"
@@ -97,8 +97,12 @@ int main(int argc, char** argv) {
     engines.setVideoOutput("libmpv");
     TagMediaReader media;
     DesktopHooks hooks;
-    hooks.openUrl = [](const std::string& url) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    // The opener's own result is waited for: a failure is told, or another
+    // way to open is tried.
+    UrlOpener opener;
+    hooks.openUrl = [&opener](const std::string& url, DesktopHooks::OpenFailure failed) {
+        opener.open(url, std::move(failed));
+        return true;
     };
     hooks.setClipboardText = [](const std::string& text) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -126,7 +130,15 @@ int main(int argc, char** argv) {
                       },
                       [](const std::string& path) { return readPlaylistFile(path); },
                       executable};
-    Program program(services, defaultAppFolder(executable));
+    // One running program per data folder: a later start brings the first
+    // one's window forward and ends here, having touched no file.
+    const std::string appFolder = defaultAppFolder(executable);
+    DataFolderClaim claim(appFolder);
+    if (const auto outcome = claim.claim(); outcome != DataFolderClaim::Outcome::First) {
+        if (outcome == DataFolderClaim::Outcome::Unreachable) claim.tellUnreachable();
+        return outcome == DataFolderClaim::Outcome::Forwarded ? 0 : 1;
+    }
+    Program program(services, appFolder);
     dialogs.setProgram(&program);
     // Help works in a portable copy too.
     provideHelpPage(program.AppFolder(), QCoreApplication::applicationDirPath().toStdString());
@@ -166,6 +178,8 @@ int main(int argc, char** argv) {
     // the window.
     if (program.Form1.Load.connected()) program.Form1.Load.raise();
     else program.Form1.Show();
+
+    claim.onLaterStart([&] { return bringForward(program, views); });
 
     int rc = 0;
     if (!loop.quitRequested()) rc = QApplication::exec();

@@ -28,4 +28,15 @@ FormView* viewOf(const std::vector<std::unique_ptr<FormView>>& views, const Form
     return nullptr;
 }
 
+bool bringForward(Program& program, const std::vector<std::unique_ptr<FormView>>& views) {
+    Form* form = program.playback.bringWindowForward();
+    if (form == nullptr) return false;
+    if (FormView* view = viewOf(views, *form)) {
+        QWidget* window = view->window();
+        window->raise();
+        window->activateWindow();
+    }
+    return true;
+}
+
 }  // namespace tarvolin

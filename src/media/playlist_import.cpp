@@ -4,6 +4,7 @@
 // media item at once. The collection menu runs it with a file dialog; adding
 // files from folders hands it every playlist file it meets.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "app/program.h"
 #include "collection/store_files.h"
 #include "media/media_files.h"
+#include "toolkit/durable_file.h"
 #include "toolkit/runtime.h"
 
 namespace tarvolin {
@@ -56,8 +58,28 @@ bool isMediaEntry(const std::string& url) {
     return media;
 }
 
+// Whether the playlist file can be read: what is no regular file (a pipe,
+// a device behind a link) or is too large for a playlist is refused before
+// anything changes, and told in a box or, in a folder add, in the log box.
+bool playlistReadable(Program& app, const std::string& path, bool inBox) {
+    const int fd = durable::openToRead(path, kPlaylistFileMost);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    const std::string text = "Η λίστα \"" + path + "\" δεν διαβάζεται - The playlist \"" + path +
+                             "\" cannot be read: " + durable::refusalText(errno);
+    if (inBox) {
+        app.dialogs().MsgBox(text, mb::OKOnly + mb::Exclamation);
+    } else {
+        app.collection.logLine("-> " + text);
+    }
+    return false;
+}
+
 // The playlist file, chosen in the dialog; false when the dialog is
-// cancelled or the name has no playlist ending (told in a box).
+// cancelled, the name has no playlist ending or the file cannot be read
+// (told in a box).
 bool pickPlaylistFile(Program& app, const std::string& collections, std::string& playlistPath) {
     FileDialogRequest req;
     req.Filter = "Windows Media Player PlayLists (*.wpl,*.m3u,*.wvx) | *.wpl;*.m3u;*.wvx";
@@ -72,7 +94,7 @@ bool pickPlaylistFile(Program& app, const std::string& collections, std::string&
                              mb::OKOnly + mb::Exclamation);
         return false;
     }
-    return true;
+    return playlistReadable(app, playlistPath, true);
 }
 
 // The playlist file first: a cancelled dialog or a refused name leaves the
@@ -263,6 +285,7 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     std::string newCollectionPath = newCollectionPathGiven;
     std::string playlistPath = playlistPathGiven;
     if (!pathGiven && !choosePlaylistCollection(app, merge, newCollectionPath, playlistPath)) return;
+    if (pathGiven && !playlistReadable(app, playlistPath, false)) return;
 
     // The hidden player reads the playlist file.
     HiddenPlayer& player = f.WindowsMediaPlayer2;

@@ -81,18 +81,13 @@ std::string pathOfSource(const std::string& src) {
     return rest[0] == '/' ? percentDecode(rest) : src;
 }
 
+// The playlist file's bytes, or its first limit bytes; nothing of what is
+// no regular file (a pipe, a device) or is too large to be a playlist.
 std::string readAll(const std::string& path, size_t limit = std::string::npos) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return {};
-    if (limit == std::string::npos) {
-        std::ostringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-    std::string buf(limit, '\0');
-    f.read(buf.data(), static_cast<std::streamsize>(limit));
-    buf.resize(static_cast<size_t>(f.gcount()));
-    return buf;
+    std::string bytes;
+    const bool read = limit == std::string::npos ? durable::readWhole(path, kPlaylistFileMost, bytes)
+                                                 : durable::readStart(path, kPlaylistFileMost, limit, bytes);
+    return read ? bytes : std::string();
 }
 
 // The text of the first <title> element, entities decoded; none when the

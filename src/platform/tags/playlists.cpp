@@ -17,6 +17,7 @@
 #include "platform/tags/playlist_paths.h"
 #include "platform/tags/text_encoding.h"
 #include "platform/tags/xml_scan.h"
+#include "toolkit/durable_file.h"
 
 namespace tarvolin {
 
@@ -263,11 +264,8 @@ std::string resolvePlaylistEntry(const std::string& entry, const std::string& pl
 
 std::vector<std::string> readPlaylistFile(const std::string& path) {
     std::vector<std::string> result;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return result;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    const std::string bytes = ss.str();
+    std::string bytes;
+    if (!durable::readWhole(path, kPlaylistFileMost, bytes)) return result;
 
     std::string name = path.substr(path.find_last_of('/') + 1);
     size_t dot = name.find_last_of('.');
