@@ -9,11 +9,13 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <iostream>
 #include <link.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -76,7 +78,17 @@ void keepLibrariesLoaded() {}
 
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = tarvolin::answerCommandLine(argc, argv, std::cout)) return *answered;
+    // Qt's GTK platform theme starts GTK inside the application object, and
+    // GTK would put an empty second "tarvolin" of its own on the
+    // accessibility bus, where a screen reader finds it beside the real
+    // windows. Qt's own bridge speaks for the program; GTK's is kept out for
+    // that moment only, so that what the program opens keeps its own.
+    const char* atBridge = std::getenv("NO_AT_BRIDGE");
+    const std::optional<std::string> userAtBridge = atBridge ? std::optional<std::string>(atBridge) : std::nullopt;
+    setenv("NO_AT_BRIDGE", "1", 1);
     QApplication app(argc, argv);
+    if (userAtBridge) setenv("NO_AT_BRIDGE", userAtBridge->c_str(), 1);
+    else unsetenv("NO_AT_BRIDGE");
     QApplication::setApplicationName("tarvolin");
     QApplication::setOrganizationName("tarvolin");
     // The installed desktop entry, by which the desktop knows the windows.

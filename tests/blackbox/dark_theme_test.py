@@ -20,7 +20,7 @@ from screen_pictures import contrast, grab, pixels, settled, x_window
 EXE = sys.argv[1]
 EDGE = 3.0
 THEMES = [
-    ("Adwaita-dark", {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark", "NO_AT_BRIDGE": "1"}),
+    ("Adwaita-dark", {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}),
     ("qt6ct darker", {"QT_QPA_PLATFORMTHEME": "qt6ct"}),
 ]
 # What is measured, the control (its name), and where its edge is crossed.
