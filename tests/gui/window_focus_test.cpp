@@ -156,7 +156,9 @@ TEST(WindowFocus, TheFocusLandsOnAControlShownAndTheKeysGoOn) {
         settle(gp, 100);
         QWidget* after = focus();
         EXPECT_TRUE(onControl(after)) << (after ? after->objectName().toStdString() : "no focus");
-        if (c.stays) EXPECT_EQ(after, v.widget(c.stays));
+        if (c.stays) {
+            EXPECT_EQ(after, v.widget(c.stays));
+        }
         tab();
         EXPECT_NE(focus(), after) << "the Tab key did nothing";
         EXPECT_TRUE(onControl(focus()));
