@@ -43,7 +43,9 @@ QObject* textPartOf(QLineEdit* edit) {
 namespace {
 
 // Takes the focus given by the Tab key to a one-line box (or a combo box
-// that hands it to its edit part) as focus given otherwise.
+// that hands it to its edit part) without telling the selection: a box the
+// user can type in has its text selected (what is typed replaces it), one
+// that is read only has none; leaving the box, its selection goes quietly.
 class TabEntry final : public QObject {
 public:
     TabEntry(QWidget* owner, QLineEdit* edit) : QObject(edit), owner_(owner), edit_(edit) {
@@ -52,20 +54,39 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != owner_ || event->type() != QEvent::FocusIn) return false;
+        if (watched != owner_) return false;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) quietly([this] { edit_->deselect(); });
+            return false;
+        }
+        if (event->type() != QEvent::FocusIn) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
-        {
-            const QSignalBlocker quiet(textPartOf(edit_));
+        quietly([this] {
+            if (!edit_->isReadOnly()) {
+                edit_->selectAll();
+                return;
+            }
             edit_->deselect();
             edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
-        }
+        });
         QFocusEvent instead(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(owner_, &instead);
         return true;
     }
 
 private:
+    // Changes the box's selection without telling assistive technology.
+    template <typename Change>
+    void quietly(Change change) {
+        {
+            const QSignalBlocker quiet(textPartOf(edit_));
+            change();
+        }
+        edit_->update();
+    }
+
     QWidget* owner_;
     QLineEdit* edit_;
 };

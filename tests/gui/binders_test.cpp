@@ -675,11 +675,12 @@ TEST_F(Binders, DisablingAContainerKeepsTheFocusAndTheKeysTypedMeanwhile) {
 }
 
 // A screen reader hears a box's value once: reached by the Tab key the box
-// selected its whole text (told as the value, then again as selected, then
+// told its whole text selected (the value, then again as selected, then
 // "unselected" on leaving); a selection made by code in a box the user is
 // not in was told wherever the user was (the current file's name, selected
 // in two windows at each track change); and a combo box that is no edit box
-// had no value to tell.
+// had no value to tell. A box the user can type in still has its text
+// selected, so that what is typed replaces it; a read-only one has none.
 TEST_F(Binders, BoxesTellTheirValueOnce) {
     std::unique_ptr<Binder> bt, bc, bl, bo;
     auto* box = make<QLineEdit>(form.Text1, bt);
@@ -697,22 +698,29 @@ TEST_F(Binders, BoxesTellTheirValueOnce) {
     host.show();
     QApplication::setActiveWindow(&host);
 
-    // Reached by the Tab key: nothing selected, the cursor after the text.
-    for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(edit)}) {
-        other->setFocus();
-        QApplication::processEvents();
-        target->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        QLineEdit* line = qobject_cast<QLineEdit*>(target) ? box : edit->lineEdit();
-        EXPECT_FALSE(line->hasSelectedText()) << target->objectName().toStdString();
-        EXPECT_EQ(line->cursorPosition(), line->text().size()) << target->objectName().toStdString();
+    // Reached by the Tab key and left: no selection told.
+    int told = 0;
+    QObject::connect(box, &QLineEdit::selectionChanged, [&] { ++told; });
+    QObject::connect(edit->lineEdit(), &QLineEdit::selectionChanged, [&] { ++told; });
+    for (const bool locked : {false, true}) {
+        form.Text1.setLocked(locked);
+        for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(edit)}) {
+            const std::string what = target->objectName().toStdString() + (locked ? " read only" : "");
+            QLineEdit* line = target == box ? box : edit->lineEdit();
+            other->setFocus();
+            QApplication::processEvents();
+            target->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            EXPECT_EQ(line->hasSelectedText(), !line->isReadOnly()) << what;
+            EXPECT_EQ(line->cursorPosition(), line->text().size()) << what;
+            other->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            EXPECT_FALSE(line->hasSelectedText()) << what;
+            EXPECT_EQ(told, 0) << what;
+        }
     }
 
     // Selected by code while the user is elsewhere: shown, not told.
-    other->setFocus();
-    QApplication::processEvents();
-    int told = 0;
-    QObject::connect(box, &QLineEdit::selectionChanged, [&] { ++told; });
     form.Text1.setSelStart(7);
     form.Text1.setSelLength(5);
     form.Text1.setText("/music/b.mp3");
