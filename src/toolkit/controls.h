@@ -475,8 +475,6 @@ public:
     const std::vector<Painting>& paintings() const { return paintings_; }
     int ScaleMode() const { return scaleMode_; }
     void setScaleMode(int m) { scaleMode_ = m; }
-    bool AutoRedraw() const { return autoRedraw_; }
-    void setAutoRedraw(bool a) { autoRedraw_ = a; }
     int BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int b) { borderStyle_ = b; changed.emit(Property::BorderStyle); }
     std::int64_t BackColor() const { return backColor_; }
@@ -492,7 +490,6 @@ private:
     std::string picture_;
     std::vector<Painting> paintings_;
     int scaleMode_ = 1, borderStyle_ = 1;
-    bool autoRedraw_ = false;
     std::int64_t backColor_ = 0x8000000F;
 };
 
@@ -516,7 +513,6 @@ private:
 class Shape : public Control {
 public:
     const char* typeName() const override { return "Shape"; }
-    int ShapeKind() const { return shape_; }  // 0 rectangle ... (the original's Shape)
     std::int64_t FillColor() const { return fillColor_; }
     void setFillColor(std::int64_t c) { fillColor_ = c; changed.emit(Property::FillColor); }
     int FillStyle() const { return fillStyle_; }
@@ -528,7 +524,7 @@ public:
     void setBackColor(std::int64_t c) { backColor_ = c; changed.emit(Property::BackColor); }
 
 private:
-    int shape_ = 0, fillStyle_ = 1, borderWidth_ = 1;
+    int fillStyle_ = 1, borderWidth_ = 1;
     std::int64_t fillColor_ = 0, borderColor_ = 0x80000008, backColor_ = 0x80000005;
 };
 

@@ -116,11 +116,6 @@ void VirtualLoop::armTimer(Timer* timer, std::int64_t intervalMs) {
 
 void VirtualLoop::disarmTimer(Timer* timer) { timers_.erase(timer); }
 
-std::int64_t VirtualLoop::dueTime(const Timer* t) const {
-    auto it = timers_.find(const_cast<Timer*>(t));
-    return it == timers_.end() ? -1 : it->second.due;
-}
-
 bool VirtualLoop::fireNextDue(std::int64_t limit) {
     Timer* best = nullptr;
     Armed bestArm;

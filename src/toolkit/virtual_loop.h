@@ -64,8 +64,6 @@ public:
     bool quitRequested() const { return quitRequested_; }
     int yieldCount() const { return yields_; }
     bool isArmed(const Timer* t) const { return timers_.count(const_cast<Timer*>(t)) != 0; }
-    // Due time of an armed timer, -1 when not armed.
-    std::int64_t dueTime(const Timer* t) const;
     std::size_t pendingPosts() const;
     std::size_t pendingTimedCalls() const;
 

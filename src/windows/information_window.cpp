@@ -99,7 +99,6 @@ void SecondaryWindows::Show_Random_Picture() {
         // The small picture is stretched over the box's whole inner area.
         PictureBox& box = w.Picture1;
         box.setScaleMode(3);
-        box.setAutoRedraw(true);
         box.setPicture("");
         box.Cls();
         box.PaintPicture(customPicture(second), 0, 0, box.ScaleWidth(), box.ScaleHeight());

@@ -43,7 +43,6 @@ public:
     LinuxDesktop() = default;
     explicit LinuxDesktop(DesktopHooks hooks) : hooks_(std::move(hooks)) {}
 
-    void setHooks(DesktopHooks hooks) { hooks_ = std::move(hooks); }
     DesktopHooks& hooks() { return hooks_; }
 
     // Refuses (false) what isOpenable refuses; the reason of the last
