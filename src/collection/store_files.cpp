@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "toolkit/case_folding.h"
 #include "toolkit/record_file.h"
 
 namespace tarvolin::storefiles {
@@ -35,14 +36,14 @@ std::string findAnyCase(const std::string& path) {
     if (exists(path)) return path;
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const std::string wanted = LCase(slash == std::string::npos ? path : path.substr(slash + 1));
+    const std::string wanted = foldCase(slash == std::string::npos ? path : path.substr(slash + 1));
     std::error_code ec;
     std::filesystem::directory_iterator it(folder.empty() ? std::string("/") : folder, ec);
     if (ec) return {};
     std::vector<std::string> matches;
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
-        if (LCase(name) == wanted) matches.push_back(name);
+        if (foldCase(name) == wanted) matches.push_back(name);
     }
     if (matches.empty()) return {};
     // The folder's order is arbitrary: take the first name in byte order.

@@ -14,8 +14,8 @@ namespace {
 
 const char* const kTypeText = "Πληκτρολογήστε κείμενο για αναζήτηση - Type text to search";
 
-// The text searched for: trimmed, in small letters, folded for comparing.
-std::string searchKey(const std::string& typed) { return foldCase(LCase(Trim(typed))); }
+// The text searched for: trimmed, folded for comparing.
+std::string searchKey(const std::string& typed) { return foldCase(Trim(typed)); }
 
 bool holds(const std::string& line, const std::string& key) {
     return foldCase(line).find(key) != std::string::npos;
@@ -51,7 +51,7 @@ void Library::Command17_Click() {
         return;
     }
     // The text as a whole line, and as the key searched for in the lines.
-    const std::string s = LCase(Trim(typed));
+    const std::string s = Trim(typed);
     const std::string key = searchKey(typed);
     // The table enabled is the one on display.
     ListBox* table = f.List5.Enabled() ? &f.List5 : (f.List4.Enabled() ? &f.List4 : nullptr);
@@ -84,7 +84,7 @@ void Library::Command6_Click(int Index) {
         return;
     }
     // The text as a whole path, and as the key searched for in the lines.
-    const std::string s = LCase(Trim(typed));
+    const std::string s = Trim(typed);
     const std::string key = searchKey(typed);
     // The filters off: the full table is shown.
     Reboot_Filters();

@@ -8,56 +8,7 @@
 namespace tarvolin {
 
 // ---------------------------------------------------------------------------
-// Case folding and patterns
-
-namespace {
-
-char32_t foldCodePoint(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c < 0x80) return c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals
-    switch (c) {
-        case 0x386: return 0x3AC;  // Ά
-        case 0x388: return 0x3AD;  // Έ
-        case 0x389: return 0x3AE;  // Ή
-        case 0x38A: return 0x3AF;  // Ί
-        case 0x38C: return 0x3CC;  // Ό
-        case 0x38E: return 0x3CD;  // Ύ
-        case 0x38F: return 0x3CE;  // Ώ
-        case 0x3C2: return 0x3C3;  // final sigma
-        default: break;
-    }
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;  // Α..Ω, Ϊ, Ϋ
-    return c;
-}
-
-}  // namespace
-
-std::string foldCase(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        // Two-byte sequences cover Latin-1 and Greek; anything else is copied.
-        if ((b & 0xE0) == 0xC0 && i + 1 < n && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-            char32_t c = (static_cast<char32_t>(b & 0x1F) << 6) |
-                         (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-            appendUtf8(out, foldCodePoint(c));
-            i += 2;
-            continue;
-        }
-        out.push_back(static_cast<char>(b));
-        ++i;
-    }
-    return out;
-}
+// Patterns
 
 namespace {
 

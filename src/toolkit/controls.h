@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/case_folding.h"
 #include "toolkit/control.h"
 #include "toolkit/control_array.h"
 #include "toolkit/event.h"
@@ -26,11 +27,6 @@
 namespace tarvolin {
 
 class MessageLoop;
-
-// Folds text for comparisons without regard to case: ASCII and Latin-1
-// capitals, Greek capitals (accented ones included) to small letters, and
-// final sigma to sigma. Other text is kept as it is.
-std::string foldCase(std::string_view s);
 
 // A "*.mp3"-style pattern (with * and ?) matched against a name without
 // regard to case. "*.*" matches every name, with or without a dot.

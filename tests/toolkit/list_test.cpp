@@ -109,7 +109,7 @@ TEST(ListBoxFind, GreekCaseFolding) {
     EXPECT_EQ(l.findString("ΛΌΓ"), 3);
     // Accents are not case: unaccented text does not match.
     EXPECT_EQ(l.findStringExact("ολοι μαζι"), -1);
-    EXPECT_EQ(foldCase("ÀÉÎ Straße ΪΫ"), "àéî straße ϊϋ");
+    EXPECT_EQ(foldCase("ÀÉÎ Straße ΪΫ"), "àéî strasse ϊϋ");
 }
 
 TEST(ListBoxFind, ManyExactLookups) {

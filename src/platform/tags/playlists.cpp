@@ -17,6 +17,7 @@
 #include "platform/tags/playlist_paths.h"
 #include "platform/tags/text_encoding.h"
 #include "platform/tags/xml_scan.h"
+#include "toolkit/case_folding.h"
 #include "toolkit/durable_file.h"
 
 namespace tarvolin {
@@ -96,7 +97,7 @@ const std::unordered_map<std::string, std::string>& folderNames(FolderCache& cac
     if (DIR* d = opendir(folder.empty() ? "/" : folder.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != "..") names.emplace(text::foldCase(n), std::move(n));
+            if (n != "." && n != "..") names.emplace(foldCase(n), std::move(n));
         }
         closedir(d);
     }
@@ -117,7 +118,7 @@ std::string matchIgnoringCase(const std::string& path, FolderCache& cache) {
             continue;
         }
         const auto& names = folderNames(cache, current);
-        const auto found = names.find(text::foldCase(seg));
+        const auto found = names.find(foldCase(seg));
         if (found == names.end()) return {};
         current += "/" + found->second;
     }

@@ -25,12 +25,3 @@ std::string decodeLegacyText(std::string_view bytes);
 std::optional<std::string> textAfterByteOrderMark(std::string_view bytes);
 
 }  // namespace tarvolin::text
-
-namespace tarvolin::text {
-
-// Lower case for comparing names without regard to case: Latin, Greek
-// (accents kept, final sigma as sigma) and Cyrillic letters; other
-// characters and malformed bytes stay as they are.
-std::string foldCase(std::string_view utf8);
-
-}  // namespace tarvolin::text
