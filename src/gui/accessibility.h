@@ -2,8 +2,6 @@
 // What the windows offer assistive technology and the keyboard beyond each
 // control's own: the internal names for test drivers, and the Tab key's
 // round through a window in the order its controls are drawn.
-class QAbstractItemView;
-class QAccessibleInterface;
 class QString;
 class QWidget;
 
@@ -30,20 +28,5 @@ bool moveFocusInLayout(QWidget* root, bool next);
 // drawn; where it is hidden, the first one of the nearest of its containers
 // that is shown; else root's first. Null when root has none.
 QWidget* controlNear(QWidget* root, QWidget* w);
-
-// Lists that may hold the whole collection (tens of thousands of rows) show
-// assistive technology the rows in view only, each made when first asked
-// for and telling its place in the whole list, so that a search of the
-// window never walks every row. markShownRowsOnly sets a list so (before
-// its accessible interface is first asked for, or the one there is let
-// go); shownRowsAccessible gives the interface of such a list, else null.
-void markShownRowsOnly(QAbstractItemView* view);
-bool shownRowsOnly(const QAbstractItemView* view);
-QAccessibleInterface* shownRowsAccessible(QWidget* widget);
-// Tells assistive technology that row of a shown-rows list is its focus.
-void tellFocusedRow(QAbstractItemView* view, int row);
-// Tells assistive technology that row of a shown-rows list was selected or
-// taken out of the selection.
-void tellRowSelection(QAbstractItemView* view, int row);
 
 }  // namespace tarvolin

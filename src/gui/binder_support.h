@@ -1,11 +1,12 @@
 #pragma once
 // What the binders of the several control kinds share: the conversions
-// between the model's texts, colours, keys and buttons and Qt's, and the
-// binder of each control kind, which bindControl picks.
+// between the model's texts, colours, keys and buttons and Qt's, and how
+// assistive technology sees a widget the program handles a click on.
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include <QAccessible>
 #include <QPalette>
 #include <QString>
 
@@ -15,18 +16,6 @@ class QKeyEvent;
 class QLineEdit;
 
 namespace tarvolin {
-
-class CheckBox;
-class CommandButton;
-class Frame;
-class Label;
-class MultiPage;
-class OptionButton;
-class Player;
-class ScrollBar;
-class Shape;
-class Slider;
-class TextBox;
 
 // Twips in a pixel: the model's positions and sizes are in twips.
 inline constexpr int kTwips = 15;
@@ -57,23 +46,9 @@ void keepTextUnselectedOnTab(QWidget* owner, QLineEdit* edit);
 // a change made by code is not told).
 QObject* textPartOf(QLineEdit* edit);
 
-// The binder of each control kind, with its widget made a child of parent.
-std::unique_ptr<Binder> bindLabel(Label& l, QWidget* parent);
-std::unique_ptr<Binder> bindButton(CommandButton& b, QWidget* parent);
-std::unique_ptr<Binder> bindText(TextBox& t, QWidget* parent);
-std::unique_ptr<Binder> bindCheck(CheckBox& c, QWidget* parent);
-std::unique_ptr<Binder> bindOption(OptionButton& o, QWidget* parent);
-std::unique_ptr<Binder> bindFrame(Frame& f, QWidget* parent);
-// ListBox, FileListBox, DirListBox.
-std::unique_ptr<Binder> bindList(ListControl& l, QWidget* parent);
-// ComboBox, DriveListBox.
-std::unique_ptr<Binder> bindCombo(ListControl& l, QWidget* parent);
-// PictureBox, Image.
-std::unique_ptr<Binder> bindPicture(Control& c, QWidget* parent);
-std::unique_ptr<Binder> bindShape(Shape& s, QWidget* parent);
-std::unique_ptr<Binder> bindSlider(Slider& s, QWidget* parent);
-std::unique_ptr<Binder> bindScroll(ScrollBar& s, Qt::Orientation o, QWidget* parent);
-std::unique_ptr<Binder> bindPages(MultiPage& m, QWidget* parent);
-std::unique_ptr<Binder> bindPlayer(Player& p, QWidget* parent);
+// How assistive technology sees a label or picture: a button with a Press
+// action while its binder is pressable(), a radio button while it stands
+// for one of a row of choices; otherwise as role says.
+QAccessibleInterface* pressableAccessible(QWidget* widget, QAccessible::Role role);
 
 }  // namespace tarvolin

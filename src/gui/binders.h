@@ -11,6 +11,7 @@
 // is the tool tip. The accessible name says what the control is: its
 // caption, else the name its design gives it, its tool tip, or its label.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,14 +21,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QColor>
-#include <QComboBox>
-#include <QLabel>
 #include <QPointer>
-#include <QRadioButton>
-#include <QTimer>
 #include <QWidget>
 
 #include "toolkit/control.h"
+
+class QAccessibleInterface;
 
 namespace tarvolin {
 
@@ -93,21 +92,10 @@ private:
     int ids_[5] = {};
 };
 
-// The widgets of labels and pictures: classes of their own, so that
-// assistive technology is given the binder's description of them (with a
-// Press action where the program handles a click) before Qt's own.
-class BoundLabel final : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-protected:
-    // A label reached by the Tab key shows the focus.
-    void paintEvent(QPaintEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-};
-
+// The widget of pictures, a class of its own: labels drawn over one choose
+// their colours by it, and assistive technology is given the binder's
+// description of it (with a Press action where the program handles a
+// click) before Qt's own.
 class BoundPicture : public QWidget {
     Q_OBJECT
 public:
@@ -115,37 +103,6 @@ public:
 Q_SIGNALS:
     // It shows another picture (labels drawn over it choose their colours).
     void pictureChanged();
-};
-
-// The widget of combo boxes, which assistive technology is given named as
-// the other controls are: Qt names a combo box on this desktop by the item
-// it shows.
-class BoundCombo final : public QComboBox {
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-};
-
-// The widget of option buttons, which assistive technology is given as a
-// radio button: Qt reports one whose exclusivity it does not keep itself
-// as a check box.
-class BoundOption final : public QRadioButton {
-    Q_OBJECT
-public:
-    using QRadioButton::QRadioButton;
-};
-
-// The announcements of a window: a notification a screen reader speaks
-// when it is shown, named by the text announced. It takes no room of its own.
-class Announcement final : public QWidget {
-    Q_OBJECT
-public:
-    explicit Announcement(QWidget* parent);
-    void announce(const QString& text);
-
-private:
-    QTimer* delay_;
-    QStringList texts_;  // announced and not yet shown
 };
 
 // Base of every binder: common properties (Visible, Enabled, geometry in
@@ -238,14 +195,34 @@ double zoomOf(const QWidget* w);
 // the design: its controls stand that much further up and left.
 inline constexpr const char* kScrolledTo = "scrolledTo";
 
-// The widget property of a scroll bar whose value assistive technology is
-// told as a percentage of its range.
-inline constexpr const char* kValueInPercent = "valueInPercent";
-
 // Creates the widget of a control and its binder; the widget's parent is
 // `parent`. Returns null for controls without a widget (Timer, the hidden
 // player, menu items).
 std::unique_ptr<Binder> bindControl(Control& control, QWidget* parent);
+
+// Makes the widget of a control (of a kind registered with it) as a child
+// of parent, and its binder.
+using MakeBinder = std::unique_ptr<Binder> (*)(Control& control, QWidget* parent);
+// What assistive technology is given for a widget whose class (or one of
+// its base classes, asked in turn from the widget's own) is className;
+// null leaves it to the next registered maker and then to Qt.
+using MakeAccessible = QAccessibleInterface* (*)(const QString& className, QWidget* widget);
+
+// Each control kind's file registers how its controls are shown, with one
+// ControlKind at namespace scope: the kinds it shows (their typeName(),
+// "ListBox"), the maker of their binders, and what assistive technology is
+// given for the widgets it makes where Qt's own view does not serve.
+// bindControl picks the maker by the control's typeName().
+class ControlKind {
+public:
+    ControlKind(std::initializer_list<std::string_view> kinds, MakeBinder make, MakeAccessible accessible = nullptr);
+};
+// A widget of the windows that is no control (a window's announcements)
+// registers what assistive technology is given for it the same way.
+class AccessibleKind {
+public:
+    explicit AccessibleKind(MakeAccessible accessible);
+};
 
 // Gives each item of a menu bar or menu (the actions of MenuBinders) its
 // caption with an access key: Alt and the letter pick it from the menu bar,

@@ -100,10 +100,10 @@ private:
     CaptionButton* w_;
 };
 
-}  // namespace
+const ControlKind kButtons({"CommandButton"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<ButtonBinder>(static_cast<CommandButton&>(c), new CaptionButton(parent));
+});
 
-std::unique_ptr<Binder> bindButton(CommandButton& b, QWidget* parent) {
-    return std::make_unique<ButtonBinder>(b, new CaptionButton(parent));
-}
+}  // namespace
 
 }  // namespace tarvolin

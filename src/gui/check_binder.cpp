@@ -48,10 +48,10 @@ private:
     QCheckBox* w_;
 };
 
-}  // namespace
+const ControlKind kCheckBoxes({"CheckBox"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<CheckBinder>(static_cast<CheckBox&>(c), new QCheckBox(parent));
+});
 
-std::unique_ptr<Binder> bindCheck(CheckBox& c, QWidget* parent) {
-    return std::make_unique<CheckBinder>(c, new QCheckBox(parent));
-}
+}  // namespace
 
 }  // namespace tarvolin

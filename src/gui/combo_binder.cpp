@@ -1,6 +1,7 @@
 // ComboBox and DriveListBox: a combo box whose shown item is always the model's.
 #include "gui/binder_support.h"
 
+#include <QAccessibleWidget>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +12,15 @@
 namespace tarvolin {
 
 namespace {
+
+// The widget of combo boxes, which assistive technology is given named as
+// the other controls are: Qt names a combo box on this desktop by the item
+// it shows.
+class BoundCombo final : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+};
 
 class ComboBinder final : public Binder {
 public:
@@ -150,10 +160,79 @@ private:
     bool followPending_ = false;
 };
 
+// How assistive technology sees a combo box: by the name the binder gives
+// it, the item shown as its value and as its text (a screen reader reads a
+// combo box's value from its text, or from an edit part); the drop-down list
+// and the edit part are its children, and Press opens or closes the list.
+class ComboAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ComboAccessible(QComboBox* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    // QAccessibleTextInterface: the item shown, read only.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return box()->currentText().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    int childCount() const override { return box()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int i) const override {
+        QObject* c = nullptr;
+        if (i == 0) c = box()->view();
+        else if (i == 1) c = box()->lineEdit();
+        return c ? QAccessible::queryAccessibleInterface(c) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        if (!c) return -1;
+        if (c->object() == box()->view()) return 0;
+        return c->object() && c->object() == box()->lineEdit() ? 1 : -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? box()->currentText() : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->view()->isVisible();
+        s.editable = box()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name != showMenuAction() && name != pressAction()) return;
+        if (box()->view()->isVisible()) box()->hidePopup();
+        else box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+const ControlKind kCombos({"ComboBox", "DriveListBox"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<ComboBinder>(static_cast<ListControl&>(c), new BoundCombo(parent));
+}, [](const QString& className, QWidget* w) -> QAccessibleInterface* {
+    if (className != QLatin1String(BoundCombo::staticMetaObject.className())) return nullptr;
+    return new ComboAccessible(static_cast<QComboBox*>(w));
+});
+
 }  // namespace
 
-std::unique_ptr<Binder> bindCombo(ListControl& l, QWidget* parent) {
-    return std::make_unique<ComboBinder>(l, new BoundCombo(parent));
-}
-
 }  // namespace tarvolin
+
+#include "combo_binder.moc"

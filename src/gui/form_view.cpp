@@ -24,6 +24,8 @@
 #include <cmath>
 
 #include "gui/accessibility.h"
+#include "gui/announcement.h"
+#include "gui/list_binder.h"
 #include "gui/focus_hold.h"
 #include "gui/pictures.h"
 #include "gui/video_widget.h"

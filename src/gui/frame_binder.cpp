@@ -64,10 +64,10 @@ private:
     QGroupBox* w_;
 };
 
-}  // namespace
+const ControlKind kFrames({"Frame"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<FrameBinder>(static_cast<Frame&>(c), new FrameBox(parent));
+});
 
-std::unique_ptr<Binder> bindFrame(Frame& f, QWidget* parent) {
-    return std::make_unique<FrameBinder>(f, new FrameBox(parent));
-}
+}  // namespace
 
 }  // namespace tarvolin

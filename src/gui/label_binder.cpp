@@ -19,6 +19,34 @@ namespace tarvolin {
 
 namespace {
 
+// The widget of labels, a class of its own so that assistive technology is
+// given the binder's description of it (with a Press action where the
+// program handles a click) before Qt's own.
+class BoundLabel final : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    // A label reached by the Tab key shows the focus.
+    void paintEvent(QPaintEvent* e) override {
+        QLabel::paintEvent(e);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        QStyleOptionFocusRect o;
+        o.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLabel::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLabel::focusOutEvent(e);
+        update();
+    }
+};
+
 // The mean colour of what a widget draws over the part `r` of it; invalid
 // where it draws nothing.
 QColor meanColour(QWidget* w, const QRect& r) {
@@ -167,29 +195,15 @@ private:
     int describedId_ = 0;
 };
 
+const ControlKind kLabels({"Label"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<LabelBinder>(static_cast<Label&>(c), new BoundLabel(parent));
+}, [](const QString& className, QWidget* w) -> QAccessibleInterface* {
+    if (className != QLatin1String(BoundLabel::staticMetaObject.className())) return nullptr;
+    return pressableAccessible(w, QAccessible::StaticText);
+});
+
 }  // namespace
 
-void BoundLabel::paintEvent(QPaintEvent* e) {
-    QLabel::paintEvent(e);
-    if (!hasFocus()) return;
-    QPainter p(this);
-    QStyleOptionFocusRect o;
-    o.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
-}
-
-void BoundLabel::focusInEvent(QFocusEvent* e) {
-    QLabel::focusInEvent(e);
-    update();
-}
-
-void BoundLabel::focusOutEvent(QFocusEvent* e) {
-    QLabel::focusOutEvent(e);
-    update();
-}
-
-std::unique_ptr<Binder> bindLabel(Label& l, QWidget* parent) {
-    return std::make_unique<LabelBinder>(l, new BoundLabel(parent));
-}
-
 }  // namespace tarvolin
+
+#include "label_binder.moc"

@@ -3,9 +3,12 @@
 // mirrors the model.
 #include "gui/binder_support.h"
 
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -14,11 +17,167 @@
 #include <vector>
 
 #include "gui/accessibility.h"
+#include "gui/list_binder.h"
 #include "toolkit/controls.h"
 
 namespace tarvolin {
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// What assistive technology is told of a list that shows it the rows in view
+// only (markShownRowsOnly)
+
+constexpr const char* kShownRowsOnly = "tarvolinShownRowsOnly";
+
+// One row of such a list, read from the view's model each time it is asked.
+class ListRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ListRowAccessible(QAbstractItemView* view, int row) : view_(view), row_(row) {}
+
+    const QAbstractItemView* view() const { return view_; }
+    int row() const { return row_; }
+
+    bool isValid() const override { return view_ && view_->model() && row_ < rowsOf(view_); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    // The row as the list means it to be read; its place in the whole list
+    // as its description ("7 of 20"), after "selected" where it is one of a
+    // list's several chosen rows. A screen reader tells a row's selected
+    // state only as the Space key changes it (and for table cells reached
+    // by the arrows): the description is read wherever the row is reached.
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) {
+            const QString spoken = index().data(Qt::AccessibleTextRole).toString();
+            return spoken.isEmpty() ? index().data(Qt::DisplayRole).toString() : spoken;
+        }
+        if (t == QAccessible::Description) {
+            const QString place = QStringLiteral("%1 από %2 - %1 of %2").arg(row_ + 1).arg(rowsOf(view_));
+            const QItemSelectionModel* sm = view_->selectionModel();
+            const bool several = view_->selectionMode() == QAbstractItemView::MultiSelection ||
+                                 view_->selectionMode() == QAbstractItemView::ExtendedSelection;
+            return several && sm && sm->isSelected(index()) ? QStringLiteral("επιλεγμένο - selected, ") + place
+                                                             : place;
+        }
+        return {};
+    }
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = view_->visualRect(index());
+        return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    // Focused only where the list has the keyboard focus.
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const QModelIndex ix = index();
+        const QItemSelectionModel* sm = view_->selectionModel();
+        s.selectable = true;
+        s.focusable = true;
+        s.multiSelectable = view_->selectionMode() == QAbstractItemView::MultiSelection;
+        s.extSelectable = view_->selectionMode() == QAbstractItemView::ExtendedSelection;
+        s.selected = sm && sm->isSelected(ix);
+        s.focused = sm && view_->hasFocus() && sm->currentIndex() == ix;
+        s.invisible = !view_->isVisible() || !view_->viewport()->rect().intersects(view_->visualRect(ix));
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    // Toggle selects the row or takes it out of the selection; the list's
+    // binder then makes it the model's choice.
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& name) override {
+        if (name != toggleAction() || !isValid() || !view_->selectionModel()) return;
+        QItemSelectionModel* sm = view_->selectionModel();
+        const QModelIndex ix = index();
+        if (sm->isSelected(ix)) {
+            sm->select(ix, QItemSelectionModel::Deselect);
+        } else if (view_->selectionMode() != QAbstractItemView::NoSelection) {
+            const bool alone = view_->selectionMode() == QAbstractItemView::SingleSelection;
+            sm->select(ix, alone ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    static int rowsOf(const QAbstractItemView* v) { return v->model() ? v->model()->rowCount(v->rootIndex()) : 0; }
+
+private:
+    QModelIndex index() const { return view_->model()->index(row_, 0, view_->rootIndex()); }
+
+    QPointer<QAbstractItemView> view_;
+    int row_;
+};
+
+// The list: its children are the rows in view, top to bottom.
+class ShownRowsList final : public QAccessibleWidget {
+public:
+    explicit ShownRowsList(QAbstractItemView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~ShownRowsList() override {
+        for (QAccessible::Id id : std::as_const(rows_)) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return shown().second; }
+    QAccessibleInterface* child(int i) const override {
+        const auto [first, count] = shown();
+        return i >= 0 && i < count ? rowInterface(first + i) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        const auto* row = dynamic_cast<const ListRowAccessible*>(c);
+        if (!row || row->view() != view()) return -1;
+        const auto [first, count] = shown();
+        const int i = row->row() - first;
+        return i >= 0 && i < count ? i : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QModelIndex ix = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return ix.isValid() ? rowInterface(ix.row()) : nullptr;
+    }
+
+    // The interface of a row, made the first time it is asked for.
+    QAccessibleInterface* rowInterface(int row) const {
+        if (auto it = rows_.constFind(row); it != rows_.constEnd())
+            if (QAccessibleInterface* made = QAccessible::accessibleInterface(*it)) return made;
+        auto* made = new ListRowAccessible(view(), row);
+        rows_.insert(row, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+
+private:
+    QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(widget()); }
+    // The first row in view and the number of rows in view (at least the
+    // one at the top while the list has rows).
+    std::pair<int, int> shown() const {
+        const int n = ListRowAccessible::rowsOf(view());
+        if (n == 0) return {0, 0};
+        const QModelIndex top = view()->indexAt(QPoint(1, 1));
+        const int first = top.isValid() ? top.row() : 0;
+        const int rowHeight = std::max(1, view()->sizeHintForRow(first));
+        const int fit = std::max(1, (view()->viewport()->height() + rowHeight - 1) / rowHeight);
+        return {first, std::min(n - first, fit)};
+    }
+
+    mutable QHash<int, QAccessible::Id> rows_;
+};
+
+
+// ---------------------------------------------------------------------------
+// The binder
 
 // The height of a list's rows in a font: one for every list, so that lists
 // shown side by side line up.
@@ -516,10 +675,37 @@ private:
     bool currentByKey_ = false;
 };
 
+const ControlKind kLists({"ListBox", "FileListBox", "DirListBox"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<ListBinder>(static_cast<ListControl&>(c), new RowListView(parent));
+}, [](const QString&, QWidget* w) -> QAccessibleInterface* {
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    return view && shownRowsOnly(view) ? new ShownRowsList(view) : nullptr;
+});
+
 }  // namespace
 
-std::unique_ptr<Binder> bindList(ListControl& l, QWidget* parent) {
-    return std::make_unique<ListBinder>(l, new RowListView(parent));
+void markShownRowsOnly(QAbstractItemView* view) {
+    view->setProperty(kShownRowsOnly, true);
+    // An interface made before (the view's usual one) gives way to this.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);
+    if (made && !dynamic_cast<ShownRowsList*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+bool shownRowsOnly(const QAbstractItemView* view) { return view->property(kShownRowsOnly).toBool(); }
+
+void tellFocusedRow(QAbstractItemView* view, int row) {
+    auto* list = dynamic_cast<ShownRowsList*>(QAccessible::queryAccessibleInterface(view));
+    if (!list || row < 0) return;
+    QAccessibleEvent event(list->rowInterface(row), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void tellRowSelection(QAbstractItemView* view, int row) {
+    auto* list = dynamic_cast<ShownRowsList*>(QAccessible::queryAccessibleInterface(view));
+    if (!list || row < 0) return;
+    QAccessibleEvent event(list->rowInterface(row), QAccessible::Selection);
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace tarvolin

@@ -1,7 +1,9 @@
 // OptionButton: a radio button of a group the model keeps exclusive.
 #include "gui/binder_support.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +13,15 @@
 namespace tarvolin {
 
 namespace {
+
+// The widget of option buttons, which assistive technology is given as a
+// radio button: Qt reports one whose exclusivity it does not keep itself
+// as a check box.
+class BoundOption final : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+};
 
 class OptionBinder final : public Binder {
 public:
@@ -107,10 +118,46 @@ private:
     BoundOption* w_;
 };
 
+// How assistive technology sees an option button: a radio button, checked
+// while chosen; Press and Toggle choose it.
+class OptionAccessible final : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QAbstractButton* w) : QAccessibleWidget(w, QAccessible::RadioButton) {}
+    QString text(QAccessible::Text t) const override {
+        QString s = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && s.isEmpty() ? button()->text() : s;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() || name == toggleAction()) {
+            if (!button()->isChecked()) button()->click();
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+const ControlKind kOptions({"OptionButton"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<OptionBinder>(static_cast<OptionButton&>(c), new BoundOption(parent));
+}, [](const QString& className, QWidget* w) -> QAccessibleInterface* {
+    if (className != QLatin1String(BoundOption::staticMetaObject.className())) return nullptr;
+    return new OptionAccessible(static_cast<QAbstractButton*>(w));
+});
+
 }  // namespace
 
-std::unique_ptr<Binder> bindOption(OptionButton& o, QWidget* parent) {
-    return std::make_unique<OptionBinder>(o, new BoundOption(parent));
-}
-
 }  // namespace tarvolin
+
+#include "option_binder.moc"

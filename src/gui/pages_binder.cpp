@@ -100,10 +100,10 @@ private:
     QTabWidget* w_;
 };
 
-}  // namespace
+const ControlKind kPages({"MultiPage"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<PagesBinder>(static_cast<MultiPage&>(c), new PageControl(parent));
+});
 
-std::unique_ptr<Binder> bindPages(MultiPage& m, QWidget* parent) {
-    return std::make_unique<PagesBinder>(m, new PageControl(parent));
-}
+}  // namespace
 
 }  // namespace tarvolin

@@ -97,10 +97,13 @@ private:
     Image* image_ = nullptr;
 };
 
-}  // namespace
-
-std::unique_ptr<Binder> bindPicture(Control& c, QWidget* parent) {
+const ControlKind kPictures({"PictureBox", "Image"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
     return std::make_unique<PictureBinder>(c, new PictureView(parent));
-}
+}, [](const QString& className, QWidget* w) -> QAccessibleInterface* {
+    if (className != QLatin1String(BoundPicture::staticMetaObject.className())) return nullptr;
+    return pressableAccessible(w, QAccessible::Graphic);
+});
+
+}  // namespace
 
 }  // namespace tarvolin

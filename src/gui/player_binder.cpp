@@ -26,10 +26,11 @@ private:
     VideoWidget* w_;
 };
 
-}  // namespace
-
-std::unique_ptr<Binder> bindPlayer(Player& p, QWidget* parent) {
+const ControlKind kPlayers({"Player"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    auto& p = static_cast<Player&>(c);
     return std::make_unique<PlayerBinder>(p, new VideoWidget(p, parent));
-}
+});
+
+}  // namespace
 
 }  // namespace tarvolin

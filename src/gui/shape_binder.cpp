@@ -52,10 +52,10 @@ private:
     ShapeView* w_;
 };
 
-}  // namespace
+const ControlKind kShapes({"Shape"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<ShapeBinder>(static_cast<Shape&>(c), new ShapeView(parent));
+});
 
-std::unique_ptr<Binder> bindShape(Shape& s, QWidget* parent) {
-    return std::make_unique<ShapeBinder>(s, new ShapeView(parent));
-}
+}  // namespace
 
 }  // namespace tarvolin

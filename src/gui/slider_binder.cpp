@@ -42,10 +42,10 @@ private:
     QSlider* w_;
 };
 
-}  // namespace
+const ControlKind kSliders({"Slider"}, [](Control& c, QWidget* parent) -> std::unique_ptr<Binder> {
+    return std::make_unique<SliderBinder>(static_cast<Slider&>(c), new QSlider(Qt::Horizontal, parent));
+});
 
-std::unique_ptr<Binder> bindSlider(Slider& s, QWidget* parent) {
-    return std::make_unique<SliderBinder>(s, new QSlider(Qt::Horizontal, parent));
-}
+}  // namespace
 
 }  // namespace tarvolin

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "gui/announcement.h"
 #include "gui/binders.h"
 #include "gui_program.h"
 
