@@ -115,6 +115,20 @@ def text_of(node):
     return node.queryText().getText(0, -1)
 
 
+def has_state(node, state):
+    """Whether node has state (pyatspi.STATE_FOCUSED, ...) now; False once
+    it is gone."""
+    try:
+        return node.getState().contains(state)
+    except Exception:
+        return False
+
+
+def wait_state(node, state, timeout=TIMEOUT):
+    """Waits until node has state; whether it came."""
+    return bool(wait_for(lambda: has_state(node, state), timeout))
+
+
 def start_program(exe, after_start_up=True):
     """Starts the program and waits for it on the accessibility bus, and
     unless told otherwise for the end of its start-up: that goes on behind

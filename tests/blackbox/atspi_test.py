@@ -14,12 +14,11 @@ import os
 import subprocess
 import sys
 import threading
-import time
 
 import pyatspi
 
 from atspi_support import (by_description, check, end_program, exit_with_summary, find, press, press_quietly,
-                           start_program, text_of, wait_for)
+                           start_program, text_of, wait_for, wait_state)
 
 EXE = sys.argv[1]
 
@@ -105,7 +104,7 @@ def tag_edit(app):
         return
     before = text_of(title)
     title.queryComponent().grabFocus()
-    time.sleep(0.5)
+    wait_state(title, pyatspi.STATE_FOCUSED, 10)
     subprocess.run(["xdotool", "key", "End"])
     subprocess.run(["xdotool", "type", "--delay", "50", " new"])
     store = by_description(app, "Command14")

@@ -13,12 +13,11 @@ import shutil
 import subprocess
 import sys
 import threading
-import time
 
 import pyatspi
 
 from atspi_support import (by_description, check, end_program, exit_with_summary, find, press, press_quietly,
-                           row_names, rows, start_program, text_of, toggle, wait_for, window_of)
+                           row_names, rows, start_program, text_of, toggle, wait_for, wait_state, window_of)
 
 EXE = sys.argv[1]
 HOME = os.environ["HOME"]
@@ -54,8 +53,10 @@ def settled(fn, want, timeout=SHORT):
 
 def show_page(main, caption_part):
     tabs = find(main, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB_LIST)
-    press([t for t in rows(tabs) if caption_part in t.name][0])
-    time.sleep(0.5)
+    tab = [t for t in rows(tabs) if caption_part in t.name][0]
+    press(tab)
+    # Qt tells the tab of the page shown as focused.
+    wait_state(tab, pyatspi.STATE_FOCUSED, SHORT)
 
 
 def file_lists(main):
@@ -281,7 +282,6 @@ def main():
     try:
         main_window = wait_for(lambda: by_description(app, "Form1"))
         check(main_window is not None, "the main window is on the bus")
-        time.sleep(1)
         file_lists(main_window)
         buttons(main_window)
         track_list(main_window)

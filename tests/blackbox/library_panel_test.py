@@ -117,12 +117,19 @@ def type_message(app):
     check(lists is not None and add is not None, "the Lists and Add Files buttons are exposed")
     if lists is None or add is None:
         return
-    # A press is an animated click: the next one waits until it is over.
-    for _ in range(2):  # the same group twice: no type chosen
-        lists.queryAction().doAction(0)
-        time.sleep(0.5)
-        poll(lambda: not has(lists, pyatspi.STATE_PRESSED) and not has(lists, pyatspi.STATE_ARMED))
-        time.sleep(0.5)
+    types = poll(lambda: named(app, "List3"))
+
+    def chosen():
+        rows = [types.getChildAtIndex(i) for i in range(types.childCount)]
+        return [i for i, r in enumerate(rows) if has(r, pyatspi.STATE_CHECKED) or has(r, pyatspi.STATE_SELECTED)]
+
+    # The same group twice: no type chosen. A press is an animated click:
+    # the next one waits until the type list shows the first one's choice.
+    before = chosen()
+    lists.queryAction().doAction(0)
+    poll(lambda: chosen() != before)
+    lists.queryAction().doAction(0)
+    poll(lambda: not chosen())
     press_later(add)
     box = poll(lambda: named(app, "MsgBox"))
     check(box is not None, "Add Files with no type chosen shows a message")
@@ -155,7 +162,8 @@ def destination(app):
     if entry is None or choose is None:
         return
     entry.queryEditableText().setTextContents(folder)
-    time.sleep(0.5)
+    # The picker takes the folder typed in: Choose is ready for it.
+    poll(lambda: entry.queryText().getText(0, -1) == folder and has(choose, pyatspi.STATE_SENSITIVE))
     choose.queryAction().doAction(0)
     shown = poll(lambda: named(app, "Text2_5").queryText().getText(0, -1) == folder + "/")
     check(bool(shown), "the folder chosen is the destination shown in Text2(5)")

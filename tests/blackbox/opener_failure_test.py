@@ -11,7 +11,6 @@ dbus-run-session and xvfb-run.
 import os
 import sys
 import threading
-import time
 
 import pyatspi
 
@@ -23,12 +22,22 @@ HELP = "Βοήθεια - Help"
 TOLD = "Αδυναμία ανοίγματος - Cannot open: "
 
 
+def opener_runs(runs):
+    """How many times the desktop's opener was started."""
+    try:
+        with open(runs) as f:
+            return len(f.readlines())
+    except FileNotFoundError:
+        return 0
+
+
 def main():
     work = os.path.dirname(EXE)
     bin_dir = os.path.join(work, "failing-bin")
     os.makedirs(bin_dir)
+    runs = os.path.join(work, "opener-runs")
     with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
-        f.write("#!/bin/sh\nexit 3\n")
+        f.write("#!/bin/sh\necho run >> %s\nexit 3\n" % runs)
     os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
     empty = os.path.join(work, "no-applications")
     os.makedirs(empty)
@@ -42,10 +51,13 @@ def main():
     threading.Thread(target=press_quietly, args=(item,), daemon=True).start()
     told = wait_for(lambda: TOLD in text_of(log), 20)
     check(bool(told), "the help page that cannot be opened is told in the log box")
-    time.sleep(2)
+    check("xdg-open" in text_of(log), "with the opener's reason")
+    # Asked again: once the opener has run a second time and its failure is
+    # told, each request has been told once.
+    threading.Thread(target=press_quietly, args=(item,), daemon=True).start()
+    wait_for(lambda: opener_runs(runs) == 2 and text_of(log).count(TOLD) >= 2, 20)
     text = text_of(log)
-    check(text.count(TOLD) == 1, "once (%r)" % text[:300])
-    check("xdg-open" in text, "with the opener's reason")
+    check(text.count(TOLD) == 2, "once for each request (%r)" % text[:300])
     end_program(proc)
     exit_with_summary()
 

@@ -225,7 +225,9 @@ def main():
             check(window is not None, "the %s opens" % label)
             if window is None:
                 continue
-            time.sleep(0.5)
+            # The window's controls are there: its first stop shows.
+            first = expected.split("|")[0]
+            wait_for(lambda: find(window, lambda n: first in n.name and n.getState().contains(pyatspi.STATE_SHOWING)), 10)
             names_checked(label, window)
             tab_round(label, window, title, expected)
             if press:

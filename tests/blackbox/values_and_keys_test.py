@@ -24,7 +24,7 @@ import pyatspi
 from gi.repository import GLib
 
 from atspi_support import (by_description, check, end_program, exit_with_summary, find, press_quietly, rows,
-                           start_program, text_of, wait_for, window_of)
+                           start_program, text_of, wait_for, wait_state, window_of)
 
 EXE = sys.argv[1]
 HOME = os.environ["HOME"]
@@ -37,10 +37,12 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "150"] + list(keys), check=True)
 
 
-def focus_window(title):
+def focus_window(window, title):
+    """Gives the window titled title the keyboard, and waits until the
+    program has made it its active window."""
     subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title, "windowfocus", "--sync"],
                    capture_output=True)
-    time.sleep(0.5)
+    wait_state(window, pyatspi.STATE_ACTIVE, SHORT)
 
 
 def click(node):
@@ -70,7 +72,8 @@ def focus_events(seconds):
 def show_page(main, part):
     tab = find(main, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB and part in n.name)
     press_quietly(tab)
-    time.sleep(0.5)
+    # Qt tells the tab of the page shown as focused.
+    wait_state(tab, pyatspi.STATE_FOCUSED, SHORT)
 
 
 def child_of_role(node, role):
@@ -183,13 +186,13 @@ def closes_on_escape(app, main, item_name, desc, title):
     window = open_by_menu(app, item_name, desc)
     if window is None:
         return False
-    focus_window(title)
+    focus_window(window, title)
     key("Escape")
     return bool(wait_for(lambda: window_of(app, desc) is None, SHORT))
 
 
 def alt_letter(app, main):
-    focus_window("TARVOLIN")
+    focus_window(main, "TARVOLIN")
     key("alt+f")
     # The menu's last item shows.
     shown = wait_for(lambda: menu_item_showing(app, "Έξοδος - Exit"), SHORT)
@@ -201,13 +204,13 @@ def return_searches(app, main):
     show_page(main, "File Managing")
     box = by_description(main, "Text2_4")
     box.queryEditableText().setTextContents("")
-    focus_window("TARVOLIN")
+    focus_window(main, "TARVOLIN")
     box.queryComponent().grabFocus()
     wait_for(lambda: box.getState().contains(pyatspi.STATE_FOCUSED), SHORT)
     key("Return")
     # With nothing typed the search asks for a text: Esc answers the box.
-    asked = wait_for(lambda: window_of(app, "MsgBox"), SHORT) is not None
-    time.sleep(0.5)
+    box = wait_for(lambda: window_of(app, "MsgBox"), SHORT)
+    asked = box is not None and wait_state(box, pyatspi.STATE_ACTIVE, SHORT)
     key("Escape")
     return asked and bool(wait_for(lambda: window_of(app, "MsgBox") is None, SHORT))
 
@@ -217,7 +220,7 @@ def opening_folder_focuses_it(app, main):
     folders = by_description(main, "Dir1")
     home = os.path.basename(HOME)
     current = wait_for(lambda: [r for r in rows(folders) if r.name.split(",")[0] == home][0], SHORT)
-    focus_window("TARVOLIN")
+    focus_window(main, "TARVOLIN")
     click(current)
     focus_events(1.0)
     key("Down")
@@ -236,7 +239,7 @@ def type_choice_told(app, main):
     show_page(main, "Exploring")
     types = by_description(main, "List3")
     first = wait_for(lambda: rows(types)[0], SHORT)
-    focus_window("TARVOLIN")
+    focus_window(main, "TARVOLIN")
     click(first)
     focus_events(1.0)
     key("Down")

@@ -44,23 +44,51 @@ def changed_box(before, after):
     return int(size[0]), int(size[1])
 
 
+def settled_screenshot(name, timeout=20):
+    """A picture of the screen once it has stopped changing: two taken in a
+    row alike (the panel's clock left out)."""
+    last = screenshot(name + "-0")
+    end = time.time() + timeout
+    n = 0
+    while time.time() < end:
+        n += 1
+        shot = screenshot("%s-%d" % (name, n))
+        if changed_box(last, shot) == (0, 0):
+            return shot
+        last = shot
+    return last
+
+
+def framed(height, inside):
+    """Whether a window inside pixels high shows with its title bar above."""
+    return inside + 20 <= height <= inside + 60
+
+
 def opens_with_its_frame(app, item, form, close, opening):
     what = "%s the %s time" % (form, opening)
-    before = screenshot(form + opening + "-before")
+    before = settled_screenshot(form + opening + "-before")
     threading.Thread(target=press_quietly, args=(item,), daemon=True).start()
     window = wait_for(lambda: window_of(app, form), 20)
     check(window is not None, what + " opens")
     if window is None:
         return
-    time.sleep(1.5)
     inside = window.queryComponent().getExtents(pyatspi.WINDOW_COORDS).height
-    width, height = changed_box(before, screenshot(form + opening + "-after"))
+    # The compositor shows the window and its frame: pictures are taken
+    # until the frame is there or the screen stops changing.
+    end = time.time() + 20
+    last, n = None, 0
+    while True:
+        n += 1
+        shot = screenshot("%s%s-after-%d" % (form, opening, n))
+        width, height = changed_box(before, shot)
+        if framed(height, inside) or time.time() > end or (last and changed_box(last, shot) == (0, 0)):
+            break
+        last = shot
     # Its title bar stands above the window's own area.
-    check(inside + 20 <= height <= inside + 60,
+    check(framed(height, inside),
           "%s has its title bar (%dx%d shown for a window %d high)" % (what, width, height, inside))
     press_quietly(by_description(window, close))
     check(wait_for(lambda: window_of(app, form) is None, 20), what + " closes")
-    time.sleep(1)
 
 
 def main():
@@ -69,7 +97,6 @@ def main():
         if app is None:
             return
         wait_for(lambda: window_of(app, "Form1"), 30)
-        time.sleep(2)
         for caption, form, close in WINDOWS:
             item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == caption,
                         skip_lists=False)

@@ -205,8 +205,13 @@ def track_list_rows(main, track_list):
         x, y, w, h = extents(rows(track_list)[r])
         subprocess.run(["xdotool", "mousemove", str(x + min(30, w // 2)), str(y + h // 2), "click", "1"])
         wait_for(lambda: rows(track_list)[r].getState().contains(pyatspi.STATE_SELECTED), 10)
-    time.sleep(0.5)
-    states = [[rows(l)[i].getState().contains(pyatspi.STATE_SELECTED) for i in (0, 1)] for l in lists]
+
+    def selected():
+        return [[rows(l)[i].getState().contains(pyatspi.STATE_SELECTED) for i in (0, 1)] for l in lists]
+
+    # The columns follow the list.
+    wait_for(lambda: all(s == [False, True] for s in selected()), 10)
+    states = selected()
     check(all(s == [False, True] for s in states),
           "a plain click on row 2 leaves it alone selected in List2 and its columns (%s)" % states)
     # The file has no genre: the genre box shows none, and the class filter
