@@ -62,6 +62,10 @@ public:
     // Takes track `index` out of the totals and closes its gap in the
     // tables; call it while List2 still holds the track.
     void Remove_Track_Data(std::int32_t index);
+    // Takes track `index` out of the collection, as appendTrackRow puts one
+    // in: its table entries (Remove_Track_Data), then its rows of List2 and
+    // of the five columns; CurrentTrack keeps naming its own track.
+    void removeTrackRow(std::int32_t index);
     // Brings the positive play marks back to 1..n, keeping the player's
     // distance from the end of its play history.
     void Renumber_Play_Order();

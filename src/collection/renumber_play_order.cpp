@@ -1,4 +1,5 @@
-// Taking a track out of the tables, and renumbering the play marks.
+// Taking a track out of the tables and the track list, and renumbering the
+// play marks.
 #include <algorithm>
 
 #include "app/program.h"
@@ -37,6 +38,17 @@ void CollectionStore::Remove_Track_Data(std::int32_t index) {
         d.TrackSaved[i] = false;
     }
     d.emptyTrackEntry(last, "0");
+}
+
+void CollectionStore::removeTrackRow(std::int32_t index) {
+    Form1& f = app_.Form1;
+    // The tables first, while the row is still there; then the rows.
+    Remove_Track_Data(index);
+    f.List2.RemoveItem(index);
+    for (ListBox& column : f.List3_0) {
+        if (index < column.ListCount()) column.RemoveItem(index);
+    }
+    if (d.CurrentTrack > index) d.CurrentTrack -= 1;
 }
 
 void CollectionStore::Renumber_Play_Order() {

@@ -227,15 +227,8 @@ void Library::Remove_the_Files(const std::string& Path, std::int32_t Index, cons
         }
     }
 
-    // The tables first, while the row is still there; then the rows.
     if (!keep) {
-        store.Remove_Track_Data(Index);
-        f.List2.RemoveItem(Index);
-        for (ListBox& column : f.List3_0) {
-            if (Index < column.ListCount()) column.RemoveItem(Index);
-        }
-        // The current track keeps naming its own track.
-        if (d.CurrentTrack > Index) d.CurrentTrack -= 1;
+        store.removeTrackRow(Index);
         Removed += Currency::fromInteger(1);
     }
 
