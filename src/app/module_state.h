@@ -144,4 +144,30 @@ private:
     bool suspended_;
 };
 
+class Form1;
+
+// A run over the collection (a count, a reading, a folder add, a removal)
+// for the life of the scope: the main window and its tray menu take no
+// input, and the track columns too where the run asks. Given back on every
+// way out, or at end().
+class WindowLock {
+public:
+    enum Columns { ColumnsLeft, ColumnsDisabled };
+    explicit WindowLock(Form1& f, Columns columns = ColumnsLeft);
+    ~WindowLock() { end(); }
+    // Hides the track columns and slows the main timer to once in 10 s
+    // while the run changes many rows; both come back with the window.
+    void hideColumns();
+    // Gives everything back before the scope closes; later calls do nothing.
+    void end();
+    WindowLock(const WindowLock&) = delete;
+    WindowLock& operator=(const WindowLock&) = delete;
+
+private:
+    Form1* f_;  // null once given back
+    Columns columns_;
+    int interval_;
+    bool columnsHidden_ = false;
+};
+
 }  // namespace tarvolin

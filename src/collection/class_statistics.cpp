@@ -21,24 +21,6 @@ std::string sizeWithUnit(Currency megabytes) {
     return Format(megabytes, "00.00") + " Mb";
 }
 
-// Disables the main window, the tray menu and the track columns for a
-// count, and enables them again however the count ends.
-class CountingLock {
-public:
-    explicit CountingLock(Form1& f) : f_(f) { set(false); }
-    ~CountingLock() { set(true); }
-    CountingLock(const CountingLock&) = delete;
-    CountingLock& operator=(const CountingLock&) = delete;
-
-private:
-    void set(bool enabled) {
-        f_.setEnabled(enabled);
-        f_.MnuSystemTray.setEnabled(enabled);
-        for (ListBox& column : f_.List3_0) column.setEnabled(enabled);
-    }
-    Form1& f_;
-};
-
 }  // namespace
 
 void CollectionStore::Calculate_Ratings() {
@@ -51,7 +33,8 @@ void CollectionStore::Calculate_Ratings() {
     d.ClassLabelsDirty = true;
 
     {
-        CountingLock lock(f);
+        // The window, its tray menu and the track columns wait for the count.
+        WindowLock lock(f, WindowLock::ColumnsDisabled);
         TextBox& log = f.Text2[0];
         const std::string heading = timeOfDay() + kDisabling + kCalculating;
         log.setText(heading);
