@@ -4,8 +4,9 @@ user works: real keys only, and what Orca says checked at each step (the
 start, a Tab round, Play, the track list, a rating, a folder add, option
 buttons, a class label, the snooze countdown, the compact window and back).
 The transcript of every step is printed. Run by atspi_test.sh inside
-dbus-run-session and xvfb-run.
+dbus-run-session and xvfb-run, one part (TARVOLIN_ORCA_PART) at a time.
 """
+import os
 import sys
 
 from atspi_support import check, exit_with_summary, find, press_quietly, wait_for
@@ -47,9 +48,8 @@ def press_menu(app, name):
         press_quietly(item)
 
 
-def walk(app, start):
-    step("start", start)
-    check("TARVOLIN" in start, "the main window is announced at start")
+def tab_round(app, start):
+    """The Tab key's round through the main window."""
     first = start.splitlines()[-1].split(" - ")[-1] if start else "?"
     round_ = []
     for _ in range(80):
@@ -66,7 +66,11 @@ def walk(app, start):
           "the Tab round passes each control once and comes back to the first")
     check("Class A" in spoken and "radio button" in spoken and "[000" in spoken,
           "the class labels are told with their role and counts")
-    # A folder added from the Exploring Directories page.
+
+
+def add_folder():
+    """The three tracks added from the Exploring Directories page, and back
+    to the Play Control page."""
     tab_to("page tab")
     said("page", "Right")
     said("page", "Right")
@@ -79,6 +83,11 @@ def walk(app, start):
     said("page", "Left")
     said("page", "Left")
     said("page", "Left")
+
+
+def rating(app, start):
+    """A folder added, a track rated and a class label pressed."""
+    add_folder()
     tab_to("Rating")
     rated = said("rating", "space", quiet=3)
     check("notification Προτίμηση Rating" in rated, "the new rating is spoken")
@@ -87,6 +96,28 @@ def walk(app, start):
     said("class label", "Tab", "Tab", "Tab", "Tab", "Tab")
     marked = said("class A pressed", "space", quiet=3)
     check("selected" in marked, "the class label pressed is told as the one chosen")
+
+
+def playing(app, start):
+    """A folder added, Play and Pause, and the track list's rows."""
+    add_folder()
+    tab_to("Play / Pause")
+    playing = said("play", "space", quiet=3, until="notification")
+    paused = said("pause", "space", quiet=3, until="notification")
+    said("play", "space", quiet=3, until="notification")
+    check("Αναπαραγωγή - Playing" in playing and "Παύση - Paused" in paused, "Play and Pause are spoken")
+    check("Kbps" not in playing, "no focus is moved by the track change of Play")
+    tab_to("Collection Files")
+    # From the last row up twice and down once: every press moves.
+    said("track list end", "End")
+    rows = [said("track list up", "Up"), said("track list up", "Up"), said("track list down", "Down")]
+    check(all("song" in r and " of 3" in r and "Kbps" not in r for r in rows),
+               "each row of the track list is spoken as its track and position")
+
+
+def windows(app, start):
+    """The option buttons, the snooze window, and the compact window and
+    back."""
     tab_to("Add a new URL")
     down = said("option down", "Down")
     up = said("option up", "Up")
@@ -111,18 +142,23 @@ def walk(app, start):
     tab_to("Maximize")
     back = said("back", "space", quiet=3)
     check("TARVOLIN" in back and "Compact push button" in back, "back in the main window on the Compact button")
-    tab_to("Play / Pause")
-    playing = said("play", "space", quiet=3, until="notification")
-    paused = said("pause", "space", quiet=3, until="notification")
-    said("play", "space", quiet=3, until="notification")
-    check("Αναπαραγωγή - Playing" in playing and "Παύση - Paused" in paused, "Play and Pause are spoken")
-    check("Kbps" not in playing, "no focus is moved by the track change of Play")
-    tab_to("Collection Files")
-    # From the last row up twice and down once: every press moves.
-    said("track list end", "End")
-    rows = [said("track list up", "Up"), said("track list up", "Up"), said("track list down", "Down")]
-    check(all("song" in r and " of 3" in r and "Kbps" not in r for r in rows),
-               "each row of the track list is spoken as its track and position")
+
+
+# The walk's parts, each on a program and screen reader of its own, so that
+# they run side by side (TARVOLIN_ORCA_PART); none named, all in turn.
+PARTS = {"round": tab_round, "rating": rating, "playing": playing, "windows": windows}
+PART = os.environ.get("TARVOLIN_ORCA_PART", "")
+if PART and PART not in PARTS:
+    print("orca_test: no part %r (%s)" % (PART, ", ".join(PARTS)))
+    sys.exit(1)
+
+
+def walk(app, start):
+    step("start", start)
+    check("TARVOLIN" in start, "the main window is announced at start")
+    for name, part in PARTS.items():
+        if PART in ("", name):
+            part(app, start)
 
 
 orca.walk_program(EXE, walk, quiet=3)
