@@ -1,8 +1,8 @@
 // ComboBox and DriveListBox: a combo box whose shown item is always the model's.
 #include "gui/binder_support.h"
 
-#include <QAccessibleWidget>
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringListModel>
