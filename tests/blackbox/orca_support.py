@@ -101,15 +101,15 @@ def mark():
 
 def said_since(at, quiet=1.5, timeout=20.0, until=None):
     """What Orca said after `at`: waits until it has said something (and
-    `until`, when given, is in it) and then stays quiet for `quiet` seconds,
-    or the timeout passes."""
+    `until`, when given, is in it, or holds for it where it is a function)
+    and then stays quiet for `quiet` seconds, or the timeout passes."""
     end = time.time() + timeout
     text, changed = "", time.time()
     while time.time() < end:
         now = transcript()[at:]
         if now != text:
             text, changed = now, time.time()
-        done = text.strip() and (until is None or until in text)
+        done = text.strip() and (until is None or (until(text) if callable(until) else until in text))
         if done and time.time() - changed >= quiet:
             break
         time.sleep(0.1)

@@ -26,12 +26,19 @@ def said(label, *keys, until=None, quiet=1.5):
     return step(label, orca.key(*keys, until=until, quiet=quiet))
 
 
+def named(text):
+    """Whether Orca said more than the key's echo ("tab"): it names the
+    control reached once it has asked the program, on a busy machine a while
+    after the key."""
+    return text.strip().lower() != "tab"
+
+
 def tab_to(part, key="Tab"):
     """Presses Tab until Orca names the control (what it said there), or
     until the round comes back to where it started ("")."""
     seen = []
     for _ in range(80):
-        text = orca.key(key, quiet=0.6)
+        text = orca.key(key, quiet=0.6, timeout=8, until=named)
         if part in text:
             return text
         seen.append(text)
@@ -53,7 +60,7 @@ def tab_round(app, start):
     first = start.splitlines()[-1].split(" - ")[-1] if start else "?"
     round_ = []
     for _ in range(80):
-        text = orca.key("Tab", quiet=0.8)
+        text = orca.key("Tab", quiet=0.8, timeout=8, until=named)
         round_.append(text)
         if first in text:
             break
