@@ -92,9 +92,8 @@ def add_folder():
     said("page", "Left")
 
 
-def rating(app, start):
-    """A folder added, a track rated and a class label pressed."""
-    add_folder()
+def rating():
+    """A track rated and a class label pressed."""
     tab_to("Rating")
     rated = said("rating", "space", quiet=3)
     check("notification Προτίμηση Rating" in rated, "the new rating is spoken")
@@ -105,9 +104,8 @@ def rating(app, start):
     check("selected" in marked, "the class label pressed is told as the one chosen")
 
 
-def playing(app, start):
-    """A folder added, Play and Pause, and the track list's rows."""
-    add_folder()
+def playing():
+    """Play and Pause, and the track list's rows."""
     tab_to("Play / Pause")
     playing = said("play", "space", quiet=3, until="notification")
     paused = said("pause", "space", quiet=3, until="notification")
@@ -120,6 +118,14 @@ def playing(app, start):
     rows = [said("track list up", "Up"), said("track list up", "Up"), said("track list down", "Down")]
     check(all("song" in r and " of 3" in r and "Kbps" not in r for r in rows),
                "each row of the track list is spoken as its track and position")
+
+
+def tracks(app, start):
+    """A folder added, a track rated and a class label pressed, Play and
+    Pause, and the track list's rows."""
+    add_folder()
+    rating()
+    playing()
 
 
 def windows(app, start):
@@ -153,7 +159,7 @@ def windows(app, start):
 
 # The walk's parts, each on a program and screen reader of its own, so that
 # they run side by side (TARVOLIN_ORCA_PART); none named, all in turn.
-PARTS = {"round": tab_round, "rating": rating, "playing": playing, "windows": windows}
+PARTS = {"round": tab_round, "tracks": tracks, "windows": windows}
 PART = os.environ.get("TARVOLIN_ORCA_PART", "")
 if PART and PART not in PARTS:
     print("orca_test: no part %r (%s)" % (PART, ", ".join(PARTS)))
