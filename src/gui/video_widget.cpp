@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -54,7 +52,7 @@ void MpvPicture::freeContext() {
     // again.
     Engine* engine = player_.engine();
     if (engine && engine->nativeHandle() == handle_)
-        if (auto* mpv = dynamic_cast<MpvEngine*>(engine)) mpv->pictureDetaching();
+        if (auto* mpv = dynamic_cast<MpvEngine*>(engine)) mpv->pictureDetachingNow();
     makeCurrent();
     mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
     mpv_render_context_free(ctx_);
@@ -95,9 +93,11 @@ void MpvPicture::createContext() {
     if (auto* mpv = dynamic_cast<MpvEngine*>(engine)) mpv->pictureAttached();
 }
 
+// The engine's last observed value: asking libmpv here would wait for its
+// core at every frame.
 bool MpvPicture::hasVideo() const {
-    int configured = 0;
-    return ctx_ && mpv_get_property(handle_, "vo-configured", MPV_FORMAT_FLAG, &configured) >= 0 && configured;
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    return ctx_ && mpv && mpv->nativeHandle() == handle_ && mpv->videoConfigured();
 }
 
 void MpvPicture::refreshIfStale() {
@@ -236,9 +236,6 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
     connect(poll_, &QTimer::timeout, this, [this] {
         refreshPosition();
         followFilm();
-        // libmpv says nothing when its video goes (the file ended, was let
-        // go or has no picture): a frame left standing is cleared here.
-        if (picture_) picture_->refreshIfStale();
         // An engine that makes its mpv handle only with its first file has
         // one now: the next paint sets the picture up on it.
         if (picture_ && !picture_->rendering() && picture_->isExposed() && player_.engine() &&
@@ -250,13 +247,14 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
     listenId_ = player_.changed.listen([this](Property what) {
         if (what == Property::UiMode || what == Property::Enabled || what == Property::Visible) syncFromModel();
         if (what == Property::URL || what == Property::PlayState) followFilm();
-        if (what == Property::URL && picture_) picture_->refreshIfStale();
     });
     syncFromModel();
+    followEngine();
 }
 
 VideoWidget::~VideoWidget() {
     player_.changed.unlisten(listenId_);
+    if (engine_ && engine_ == player_.engine()) engine_->pictureChanged.unlisten(engineListenId_);
     release();
 }
 
@@ -275,30 +273,30 @@ void VideoWidget::showEvent(QShowEvent* e) {
     followFilm();
 }
 
-bool VideoWidget::playerHasFilm() const {
-    Engine* engine = player_.engine();
-    auto* mpv = dynamic_cast<MpvEngine*>(engine);
-    if (player_.URL().empty() || !mpv || !mpv->drawsPictures() || !mpv->nativeHandle()) return false;
-    auto* handle = static_cast<mpv_handle*>(mpv->nativeHandle());
-    // The file's tracks, whichever is chosen at the moment (the engine
-    // chooses the video track again to move the picture). A song's cover is
-    // a video track too, but no film: a song plays without the picture.
-    std::int64_t count = 0;
-    mpv_get_property(handle, "track-list/count", MPV_FORMAT_INT64, &count);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::string track = "track-list/" + std::to_string(i) + "/";
-        char* type = mpv_get_property_string(handle, (track + "type").c_str());
-        const bool video = type && std::strcmp(type, "video") == 0;
-        mpv_free(type);
-        int cover = 0;
-        if (video && mpv_get_property(handle, (track + "albumart").c_str(), MPV_FORMAT_FLAG, &cover) >= 0 && !cover)
-            return true;
+void VideoWidget::followEngine() {
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    if (mpv == engine_) return;
+    // An engine given up by the player is gone with its listeners.
+    engine_ = mpv;
+    if (engine_) {
+        engineListenId_ = engine_->pictureChanged.listen([this] {
+            followFilm();
+            if (picture_) picture_->refreshIfStale();
+        });
     }
-    return false;
+}
+
+bool VideoWidget::playerHasFilm() const {
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    // From the file's tracks as the engine last observed them. A song's
+    // cover is a video track too, but no film: a song plays without the
+    // picture.
+    return !player_.URL().empty() && mpv && mpv->drawsPictures() && mpv->nativeHandle() && mpv->showsFilm();
 }
 
 void VideoWidget::followFilm() {
     if (released_) return;
+    followEngine();
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     const bool film = playerHasFilm();
     if (film && !picture_ && isVisible() && openGLAvailable()) {

@@ -33,6 +33,7 @@ class QTimer;
 
 namespace tarvolin {
 
+class MpvEngine;
 class Player;
 
 class MpvPicture final : public QOpenGLWindow {
@@ -113,8 +114,12 @@ private:
     // is on the screen; lets it go when the player has none.
     void followFilm();
     bool playerHasFilm() const;
+    // Listens to the player's engine (a test may give the player another).
+    void followEngine();
 
     Player& player_;
+    MpvEngine* engine_ = nullptr;  // listened to
+    int engineListenId_ = 0;
     MpvPicture* picture_ = nullptr;
     QWidget* container_ = nullptr;  // holds picture_
     QWidget* black_;  // in the picture's place while there is none
