@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -39,20 +40,44 @@ MpvPicture::MpvPicture(Player& player, QWidget* owner)
 
 MpvPicture::~MpvPicture() { release(); }
 
+MpvEngine* MpvPicture::engine() const {
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    return mpv && handle_ && mpv->nativeHandle() == handle_ ? mpv : nullptr;
+}
+
 void MpvPicture::release() {
     if (released_) return;
     released_ = true;
     disconnect(contextGone_);
-    freeContext();
+    freeContext(true);
 }
 
-void MpvPicture::freeContext() {
+void MpvPicture::retire(std::function<void()> gone) {
+    if (released_ || retiring_) return;
+    retiring_ = true;
+    update();  // black from now on
+    MpvEngine* mpv = engine();
+    if (!ctx_ || !mpv) {
+        release();
+        gone();
+        return;
+    }
+    QPointer<MpvPicture> self(this);
+    mpv->pictureDetaching([self, gone = std::move(gone)] {
+        if (!self || self->released_) return;  // released meanwhile, at the end
+        self->released_ = true;
+        self->disconnect(self->contextGone_);
+        self->freeContext(false);
+        gone();
+    });
+}
+
+void MpvPicture::freeContext(bool detach) {
     if (!ctx_) return;
     // The file playing keeps its video, on no output until a context exists
     // again.
-    Engine* engine = player_.engine();
-    if (engine && engine->nativeHandle() == handle_)
-        if (auto* mpv = dynamic_cast<MpvEngine*>(engine)) mpv->pictureDetachingNow();
+    if (detach)
+        if (MpvEngine* mpv = engine()) mpv->pictureDetachingNow();
     makeCurrent();
     mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
     mpv_render_context_free(ctx_);
@@ -65,14 +90,14 @@ void MpvPicture::initializeGL() {
     // The GL context goes with the picture's window: free the render
     // context before that.
     contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                           [this] { freeContext(); }, Qt::DirectConnection);
+                           [this] { freeContext(true); }, Qt::DirectConnection);
     createContext();
 }
 
 void MpvPicture::createContext() {
-    if (released_ || ctx_) return;
-    Engine* engine = player_.engine();
-    auto* handle = engine ? static_cast<mpv_handle*>(engine->nativeHandle()) : nullptr;
+    if (released_ || retiring_ || ctx_) return;
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    auto* handle = mpv ? static_cast<mpv_handle*>(mpv->nativeHandle()) : nullptr;
     if (!handle) return;
     mpv_opengl_init_params gl{};
     gl.get_proc_address = &getProcAddress;
@@ -82,6 +107,7 @@ void MpvPicture::createContext() {
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
+    // Refused while the picture before this one still holds its context.
     if (mpv_render_context_create(&ctx_, handle, params) < 0) {
         ctx_ = nullptr;
         return;
@@ -90,14 +116,12 @@ void MpvPicture::createContext() {
     mpv_render_context_set_update_callback(ctx_, &MpvPicture::onUpdate, this);
     // A file loaded before this moment (the widget not yet shown, or its
     // window made anew) has no picture here yet: hand it over.
-    if (auto* mpv = dynamic_cast<MpvEngine*>(engine)) mpv->pictureAttached();
+    mpv->pictureAttached();
 }
 
-// The engine's last observed value: asking libmpv here would wait for its
-// core at every frame.
 bool MpvPicture::hasVideo() const {
-    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
-    return ctx_ && mpv && mpv->nativeHandle() == handle_ && mpv->videoConfigured();
+    MpvEngine* mpv = engine();
+    return ctx_ && !retiring_ && mpv && mpv->videoConfigured();
 }
 
 void MpvPicture::refreshIfStale() {
@@ -108,7 +132,8 @@ void MpvPicture::onUpdate(void* self) {
     // libmpv's thread: only queue a repaint on the widget's thread.
     auto* w = static_cast<MpvPicture*>(self);
     QMetaObject::invokeMethod(w, [w] {
-        if (w->ctx_ && (mpv_render_context_update(w->ctx_) & MPV_RENDER_UPDATE_FRAME)) w->frameReady();
+        if (w->ctx_ && (mpv_render_context_update(w->ctx_) & MPV_RENDER_UPDATE_FRAME) && !w->retiring_)
+            w->frameReady();
     }, Qt::QueuedConnection);
 }
 
@@ -237,9 +262,10 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
         refreshPosition();
         followFilm();
         // An engine that makes its mpv handle only with its first file has
-        // one now: the next paint sets the picture up on it.
-        if (picture_ && !picture_->rendering() && picture_->isExposed() && player_.engine() &&
-            player_.engine()->nativeHandle())
+        // one now: the next paint sets the picture up on it. So does a
+        // picture whose predecessor held the handle's one render context.
+        if (picture_ && !picture_->rendering() && !picture_->retiring() && picture_->isExposed() &&
+            player_.engine() && player_.engine()->nativeHandle())
             picture_->update();
     });
     poll_->start();
@@ -255,6 +281,7 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
 VideoWidget::~VideoWidget() {
     player_.changed.unlisten(listenId_);
     if (engine_ && engine_ == player_.engine()) engine_->pictureChanged.unlisten(engineListenId_);
+    if (topLevel_) topLevel_->removeEventFilter(this);
     release();
 }
 
@@ -270,7 +297,20 @@ void VideoWidget::setFrameInterval(int ms) {
 
 void VideoWidget::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window the picture shows in, watched until the display shows it.
+    QWindow* top = window()->windowHandle();
+    if (top != topLevel_) {
+        if (topLevel_) topLevel_->removeEventFilter(this);
+        topLevel_ = top;
+        if (top) top->installEventFilter(this);
+    }
     followFilm();
+}
+
+bool VideoWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == topLevel_ && e->type() == QEvent::Expose && topLevel_->isExposed())
+        QMetaObject::invokeMethod(this, [this] { showPictureWhenExposed(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, e);
 }
 
 void VideoWidget::followEngine() {
@@ -288,35 +328,51 @@ void VideoWidget::followEngine() {
 
 bool VideoWidget::playerHasFilm() const {
     auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
-    // From the file's tracks as the engine last observed them. A song's
-    // cover is a video track too, but no film: a song plays without the
-    // picture.
+    // A song's cover is a video track too, but no film: a song plays without
+    // the picture.
     return !player_.URL().empty() && mpv && mpv->drawsPictures() && mpv->nativeHandle() && mpv->showsFilm();
 }
 
 void VideoWidget::followFilm() {
     if (released_) return;
     followEngine();
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
     const bool film = playerHasFilm();
     if (film && !picture_ && isVisible() && openGLAvailable()) {
         picture_ = new MpvPicture(player_, this);
         picture_->setFrameInterval(frameIntervalMs_);
-        // The container owns the picture's window.
+        // The container owns the picture's window. It takes the black area's
+        // place once the window is on the screen.
         container_ = QWidget::createWindowContainer(picture_, this);
         container_->setMinimumSize(16, 16);
-        delete layout->replaceWidget(black_, container_);
-        black_->hide();
-        container_->show();
-    } else if (!film && picture_) {
-        picture_->release();
-        picture_ = nullptr;
-        QWidget* gone = std::exchange(container_, nullptr);
+        container_->hide();
+        showPictureWhenExposed();
+    } else if (!film && picture_ && !picture_->retiring()) {
+        // The picture stays, black, until libmpv no longer draws on it; a
+        // new film then gets a new one.
+        picture_->retire([this] { pictureGone(); });
+    }
+}
+
+void VideoWidget::showPictureWhenExposed() {
+    if (released_ || !container_ || !container_->isHidden() || !isVisible()) return;
+    if (!topLevel_ || !topLevel_->isExposed()) return;  // the watch calls again
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    delete layout->replaceWidget(black_, container_);
+    black_->hide();
+    container_->show();
+}
+
+void VideoWidget::pictureGone() {
+    picture_ = nullptr;
+    QWidget* gone = std::exchange(container_, nullptr);
+    if (gone && !gone->isHidden()) {
+        auto* layout = static_cast<QVBoxLayout*>(this->layout());
         delete layout->replaceWidget(gone, black_);
         black_->show();
-        // Nothing of the picture's own calls here: it can go at once.
-        delete gone;
     }
+    // Not from inside the picture's own call.
+    if (gone) gone->deleteLater();
+    followFilm();
 }
 
 bool VideoWidget::openGLAvailable() {
