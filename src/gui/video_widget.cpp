@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QSurfaceFormat>
 #include <QWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -36,7 +37,13 @@ void* getProcAddress(void*, const char* name) {
 // ---------------------------------------------------------------------------
 
 MpvPicture::MpvPicture(Player& player, QWidget* owner)
-    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), player_(player), owner_(owner) {}
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), player_(player), owner_(owner) {
+    // Its swap never waits for the display's refresh on the program's
+    // thread: libmpv times the frames.
+    QSurfaceFormat f = format();
+    f.setSwapInterval(0);
+    setFormat(f);
+}
 
 MpvPicture::~MpvPicture() { release(); }
 
@@ -194,9 +201,13 @@ void MpvPicture::paintGL() {
     fbo.w = static_cast<int>(width() * dpr);
     fbo.h = static_cast<int>(height() * dpr);
     int flip = 1;
+    // libmpv would wait until the frame is due before returning, and the
+    // program's thread with it: every request to the window waited a frame.
+    int noWait = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(ctx_, params) >= 0) {

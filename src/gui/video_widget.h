@@ -22,9 +22,10 @@
 // moves its video over).
 //
 // Nothing here waits for libmpv's core: what the picture needs to know (a
-// film, video to draw) comes from the engine's observed values, and a
-// picture whose film has gone is let go only once the engine has moved the
-// video off its render context. Only release(), at the end, waits.
+// film, video to draw) comes from the engine's observed values, a frame is
+// drawn without waiting for its time to show, and a picture whose film has
+// gone is let go only once the engine has moved the video off its render
+// context. Only release(), at the end, waits.
 //
 // Order of destruction: the render context must go before the widget's GL
 // context and before the mpv handle. release() frees it; the destructor
