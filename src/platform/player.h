@@ -92,6 +92,8 @@ public:
     // next load.
     Event<std::string> MediaError;
     const std::string& errorText() const { return error_; }
+    // No sound output could be opened: the file plays on in silence.
+    Event<> NoSoundOutput;
 
 private:
     friend class PlayerControls;
@@ -108,6 +110,7 @@ private:
     void engineDuration(double durationSeconds) override;
     void engineEnded(EndReason reason, const std::string& error) override;
     void enginePaused(bool paused) override;
+    void engineNoSoundOutput() override { NoSoundOutput.raise(); }
 
     std::unique_ptr<Engine> engine_;
     MediaReader* reader_ = nullptr;

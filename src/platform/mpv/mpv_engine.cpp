@@ -1,5 +1,6 @@
 #include "platform/mpv/mpv_engine.h"
 
+#include <dlfcn.h>
 #include <mpv/client.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ std::string numberText(double v) {
 }
 
 // The properties an engine observes, by the number libmpv gives back.
-enum Observed : std::uint64_t { kDuration = 1, kPause, kEofReached, kTrackList, kVoConfigured, kCurrentVo };
+enum Observed : std::uint64_t { kDuration = 1, kPause, kEofReached, kTrackList, kVoConfigured, kCurrentVo, kCurrentAo };
 
 // How often the engine's thread asks for the position of a file that plays.
 // (Observed, the position changed at every turn of libmpv's core, and its
@@ -63,6 +64,9 @@ bool listsAFilm(const mpv_node& tracks) {
     return false;
 }
 
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietJack(const char*) {}
+
 // The engines' threads still running. At the exit the process waits a
 // little for them, so that their handles are destroyed; one that its sound
 // server still holds is left to itself.
@@ -96,6 +100,8 @@ struct EngineThreads {
 }  // namespace
 
 const char* const kSoundOutputs = "pipewire,pulse,alsa,jack";
+const char* const kSoundStreamName = "Tarvolin";
+const char* const kSoundClientName = "tarvolin";
 
 int loadNoScripts(mpv_handle* handle) {
     // Each script would run in a thread of its own with a script interpreter,
@@ -109,6 +115,30 @@ int loadNoScripts(mpv_handle* handle) {
         if (rc < 0 && result == 0) result = rc;
     }
     return result;
+}
+
+void quietSoundLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Found in the process when libmpv brought the library along; the
+        // handlers are what those libraries offer for the purpose.
+        using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto* set = reinterpret_cast<int (*)(AlsaHandler)>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")))
+            set(&quietAlsa);
+        for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+            if (auto* set = reinterpret_cast<void (*)(void (*)(const char*))>(dlsym(RTLD_DEFAULT, name)))
+                set(&quietJack);
+        // PipeWire takes its log level once, at its first initialisation;
+        // the program's stays (and counted) for the whole run.
+        if (!std::getenv("PIPEWIRE_DEBUG")) {
+            auto* init = reinterpret_cast<void (*)(int*, char***)>(dlsym(RTLD_DEFAULT, "pw_init"));
+            auto* level = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "pw_log_set_level"));
+            if (init && level) {
+                init(nullptr, nullptr);
+                level(0);
+            }
+        }
+    });
 }
 
 // ---- between the two threads ----------------------------------------------
@@ -125,7 +155,7 @@ struct MpvEngine::Command {
 };
 
 struct MpvEngine::Report {
-    enum Kind { Loaded, Duration, Ended, Paused, Film, VideoOn, Detached };
+    enum Kind { Loaded, Duration, Ended, Paused, Film, VideoOn, Detached, NoSound };
     Report(Kind k, std::uint64_t s = 0, double n = 0, bool f = false, EndReason r = EndReason::Stopped,
            std::string e = {})
         : kind(k), serial(s), number(n), flag(f), reason(r), error(std::move(e)) {}
@@ -156,7 +186,8 @@ struct MpvEngine::Shared {
 
 class MpvEngine::Driver {
 public:
-    Driver(std::shared_ptr<Shared> shared, mpv_handle* handle) : shared_(std::move(shared)), handle_(handle) {}
+    Driver(std::shared_ptr<Shared> shared, mpv_handle* handle, bool tellsSilence)
+        : shared_(std::move(shared)), handle_(handle), tellsSilence_(tellsSilence) {}
 
     void run() {
         mpv_set_wakeup_callback(handle_, &Driver::wakeup, shared_.get());
@@ -474,6 +505,14 @@ private:
         case kCurrentVo:
             currentVo_ = has && prop.format == MPV_FORMAT_STRING ? *static_cast<char**>(prop.data) : "";
             break;
+        case kCurrentAo:
+            // Every sound output failed and libmpv fell back on none.
+            if (has && prop.format == MPV_FORMAT_STRING && std::strcmp(*static_cast<char**>(prop.data), "null") == 0 &&
+                tellsSilence_ && !silenceTold_) {
+                silenceTold_ = true;
+                report({Report::NoSound});
+            }
+            break;
         default:
             break;
         }
@@ -481,6 +520,7 @@ private:
 
     std::shared_ptr<Shared> shared_;
     mpv_handle* handle_;
+    const bool tellsSilence_;
     std::vector<Report> reports_;
 
     // Serial of the last load or unload taken; the entry id libmpv gave that
@@ -502,6 +542,7 @@ private:
     bool videoOn_ = false;
     std::string currentVo_;
     bool detached_ = false;  // the picture's output moved to "null"
+    bool silenceTold_ = false;
 };
 
 // ---- the loop's thread ------------------------------------------------------
@@ -516,6 +557,7 @@ MpvEngine::MpvEngine(MessageLoop& loop, const MpvEngineOptions& options)
 void MpvEngine::start() {
     if (started_) return;
     started_ = true;
+    quietSoundLibraries();
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
     handle_ = mpv_create();
@@ -555,7 +597,10 @@ void MpvEngine::start() {
     opt("mute", mute_ ? "yes" : "no");
     const int scriptsOff = loadNoScripts(handle_);
     if (scriptsOff < 0 && setupError_.empty()) setupError_ = std::string("scripts: ") + mpv_error_string(scriptsOff);
-    opt("audio-client-name", "tarvolin");  // the name the sound server shows
+    // What the sound server and the desktop's volume mixer show: the
+    // program, not libmpv's "<title> - mpv".
+    opt("audio-client-name", kSoundClientName);
+    opt("title", kSoundStreamName);
     // The option errors above are not fatal; a failed start is.
     int rc = mpv_initialize(handle_);
     if (rc < 0) {
@@ -567,13 +612,14 @@ void MpvEngine::start() {
     mpv_observe_property(handle_, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_, kPause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle_, kCurrentAo, "current-ao", MPV_FORMAT_STRING);
     if (drawsPictures()) {
         mpv_observe_property(handle_, kTrackList, "track-list", MPV_FORMAT_NODE);
         mpv_observe_property(handle_, kVoConfigured, "vo-configured", MPV_FORMAT_FLAG);
         mpv_observe_property(handle_, kCurrentVo, "current-vo", MPV_FORMAT_STRING);
     }
     EngineThreads::instance().begin();
-    thread_ = std::thread([driver = Driver(shared_, handle_)]() mutable {
+    thread_ = std::thread([driver = Driver(shared_, handle_, options_.audioOutput != "null")]() mutable {
         driver.run();
         EngineThreads::instance().end();
     });
@@ -713,6 +759,9 @@ void MpvEngine::apply(const std::vector<Report>& reports) {
                 detaching_.erase(it);
                 detached();
             }
+            break;
+        case Report::NoSound:
+            if (listener_) listener_->engineNoSoundOutput();
             break;
         }
     }

@@ -31,7 +31,8 @@ namespace tarvolin {
 
 struct MpvEngineOptions {
     // Audio output driver; "" tries kSoundOutputs. Without a usable sound
-    // device the file plays silently instead of failing.
+    // device the file plays silently instead of failing (and the listener
+    // hears engineNoSoundOutput()).
     std::string audioOutput;
     // Video output driver: "null" draws nothing, "libmpv" hands the picture
     // to the front end through the render API (nativeHandle()). Until the
@@ -53,6 +54,17 @@ int loadNoScripts(mpv_handle* handle);
 // (as they do once a sound server that never answers has kept both waiting)
 // crash inside it. It reaches no device the others do not.
 extern const char* const kSoundOutputs;
+// The name the desktop's volume mixer shows for the program's sound, and the
+// program's name towards the sound server (application name, icon).
+extern const char* const kSoundStreamName;
+extern const char* const kSoundClientName;
+
+// The sound libraries beneath libmpv write to the terminal when a sound
+// output cannot be opened (ALSA's "cannot find card", PipeWire's missing
+// client configuration) on every machine without a sound device; the program
+// says that once in its own words instead. Silences them, once per process
+// (a PIPEWIRE_DEBUG of the user's own is kept).
+void quietSoundLibraries();
 
 class MpvEngine : public Engine {
 public:
