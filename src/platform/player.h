@@ -74,6 +74,9 @@ public:
     const std::string& URL() const { return url_; }
     void setURL(const std::string& url);  // "" unloads
     int playState() const { return state_; }
+    // While a file opens (state 9): it is to play once open, not to wait
+    // paused or ready.
+    bool playsOnceOpen() const { return pendingLoad_ && intent_ == Intent::Play; }
     bool enabled() const { return uiEnabled_; }
     void setEnabled(bool e) override;
     const std::string& uiMode() const { return uiMode_; }
