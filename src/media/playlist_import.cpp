@@ -4,6 +4,7 @@
 // media item at once. The collection menu runs it with a file dialog; adding
 // files from folders hands it every playlist file it meets.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "app/program.h"
 #include "collection/store_files.h"
 #include "media/media_files.h"
+#include "toolkit/durable_file.h"
 #include "toolkit/runtime.h"
 
 namespace tarvolin {
@@ -56,8 +58,28 @@ bool isMediaEntry(const std::string& url) {
     return media;
 }
 
+// Whether the playlist file can be read: what is no regular file (a pipe,
+// a device behind a link) or is too large for a playlist is refused before
+// anything changes, and told in a box or, in a folder add, in the log box.
+bool playlistReadable(Program& app, const std::string& path, bool inBox) {
+    const int fd = durable::openToRead(path, kPlaylistFileMost);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    const std::string text = "Η λίστα \"" + path + "\" δεν διαβάζεται - The playlist \"" + path +
+                             "\" cannot be read: " + durable::refusalText(errno);
+    if (inBox) {
+        app.dialogs().MsgBox(text, mb::OKOnly + mb::Exclamation);
+    } else {
+        app.collection.logLine("-> " + text);
+    }
+    return false;
+}
+
 // The playlist file, chosen in the dialog; false when the dialog is
-// cancelled or the name has no playlist ending (told in a box).
+// cancelled, the name has no playlist ending or the file cannot be read
+// (told in a box).
 bool pickPlaylistFile(Program& app, const std::string& collections, std::string& playlistPath) {
     FileDialogRequest req;
     req.Filter = "Windows Media Player PlayLists (*.wpl,*.m3u,*.wvx) | *.wpl;*.m3u;*.wvx";
@@ -72,7 +94,7 @@ bool pickPlaylistFile(Program& app, const std::string& collections, std::string&
                              mb::OKOnly + mb::Exclamation);
         return false;
     }
-    return true;
+    return playlistReadable(app, playlistPath, true);
 }
 
 // The playlist file first: a cancelled dialog or a refused name leaves the
@@ -168,9 +190,10 @@ struct EntryCounts {
 };
 
 // One entry of the playlist becomes a new track, or is counted as a double
-// (an empty entry too) or as no media file.
-void addEntry(MediaFiles& media, const std::shared_ptr<MediaItem>& item, EntryCounts& counts) {
-    const std::string url = item ? item->sourceURL() : std::string();
+// (an empty entry too) or as no media file. Its file is read only once it
+// is a new track.
+void addEntry(MediaFiles& media, LibraryPlaylist& playlist, int index, EntryCounts& counts) {
+    const std::string url = playlist.sourceURL(index);
     if (url.empty() || url == " ") {
         ++counts.doubles;
     } else if (!isMediaEntry(url)) {
@@ -178,7 +201,8 @@ void addEntry(MediaFiles& media, const std::shared_ptr<MediaItem>& item, EntryCo
     } else if (MediaFiles::findExactPath(media.app.Form1.List2, url) >= 0) {
         ++counts.doubles;
     } else if (media.appendTrack(url)) {
-        takeItemAttributes(media.app, *item);
+        const std::shared_ptr<MediaItem> item = playlist.Item(index);
+        if (item) takeItemAttributes(media.app, *item);
         ++counts.added;
     }
 }
@@ -197,7 +221,7 @@ EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std:
     EntryCounts counts;
     std::int64_t done = 0;
     for (int j = 0; j < n; ++j) {
-        addEntry(media, playlist.Item(j), counts);
+        addEntry(media, playlist, j, counts);
         status.setText(TimeText(loop.now()) + heading + kCrLf + "Νέα αρχεία - New Files :" + Str(counts.added) +
                        kCrLf +
                        "Διπλά αρχεία που δεν προστέθηκαν [υπάρχουν στη συλλογή] - Double Files that were not "
@@ -261,6 +285,7 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     std::string newCollectionPath = newCollectionPathGiven;
     std::string playlistPath = playlistPathGiven;
     if (!pathGiven && !choosePlaylistCollection(app, merge, newCollectionPath, playlistPath)) return;
+    if (pathGiven && !playlistReadable(app, playlistPath, false)) return;
 
     // The hidden player reads the playlist file.
     HiddenPlayer& player = f.WindowsMediaPlayer2;

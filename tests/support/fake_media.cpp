@@ -66,6 +66,7 @@ std::string FakeMediaReader::attribute(const std::string& path, const std::strin
 
 std::shared_ptr<MediaItem> FakeMediaReader::newMedia(const std::string& path) {
     ++newMediaCalls;
+    newMediaPaths.push_back(path);
     return std::make_shared<FakeMediaItem>(*this, path);
 }
 

@@ -45,6 +45,7 @@ public:
 
     std::vector<Write> writes;
     int newMediaCalls = 0;
+    std::vector<std::string> newMediaPaths;  // every path asked for, in order
 
     // Names the media layer never writes.
     static bool isReadOnlyName(const std::string& name);
