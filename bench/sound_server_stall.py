@@ -22,7 +22,6 @@ import os
 import re
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -32,8 +31,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
 
 from a11y_ping import MainThreadPing, describe  # noqa: E402
-from atspi_support import (by_description, end_program, press_quietly, start_program, start_pulse_server,  # noqa: E402
-                           stop_pulse_server, text_of, wait_for, window_of)
+from atspi_support import (by_description, deaf_sound_server, end_program, press_quietly, start_program,  # noqa: E402
+                           start_pulse_server, stop_pulse_server, text_of, wait_for, window_of)
 
 EXE = sys.argv[1]
 CONDITIONS = sys.argv[2:] or ["stopped", "deaf"]
@@ -52,21 +51,6 @@ def make_tracks():
         subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
                         "sine=frequency=%d:duration=%d" % (300 + 50 * i, TRACK_S), "-c:a", "libmp3lame", "-b:a",
                         "128k", os.path.join(HOME, "track%d.mp3" % i)], check=True)
-
-
-def deaf_server():
-    path = os.path.join(tempfile.mkdtemp(dir=HOME), "native")
-    server = socket.socket(socket.AF_UNIX)
-    server.bind(path)
-    server.listen(64)
-    held = []
-
-    def keep():
-        while True:
-            held.append(server.accept())
-
-    threading.Thread(target=keep, daemon=True).start()
-    return "unix:" + path
 
 
 def later(fn, *args):
@@ -100,7 +84,7 @@ def run(condition):
     if condition == "stopped":
         server, address = start_pulse_server()
     else:
-        address = deaf_server()
+        address = deaf_sound_server()
     os.environ["PULSE_SERVER"] = address
     # A program folder of its own for each run: the program keeps its
     # collection beside itself.

@@ -5,10 +5,12 @@ recording checks, and ending the program as the desktop does.
 import glob
 import os
 import signal
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import pyatspi
@@ -229,6 +231,23 @@ def stop_pulse_server(proc):
     proc.send_signal(signal.SIGCONT)
     proc.terminate()
     proc.wait()
+
+
+def deaf_sound_server():
+    """A socket in the sound server's place that takes connections and says
+    nothing; gives its address for PULSE_SERVER."""
+    path = os.path.join(tempfile.mkdtemp(dir=os.environ.get("HOME")), "native")
+    server = socket.socket(socket.AF_UNIX)
+    server.bind(path)
+    server.listen(64)
+    held = []
+
+    def take_and_keep():
+        while True:
+            held.append(server.accept())
+
+    threading.Thread(target=take_and_keep, daemon=True).start()
+    return "unix:" + path
 
 
 def sound_streams(address):
