@@ -17,7 +17,7 @@ from atspi_support import (by_description, check, end_program, exit_with_summary
                            start_program, text_of, wait_for, wayland_screenshot, window_of)
 
 EXE = sys.argv[1]
-SHOTS = tempfile.mkdtemp()
+SHOTS = tempfile.mkdtemp(dir=os.environ["HOME"])
 FILMS = {"magenta.avi": "#FF00FF", "green.avi": "#00FF00"}
 
 
