@@ -10,13 +10,16 @@ Two conditions, each in a run of the program of its own:
   skips starts several) and the end of the pass is looked for.
 - deaf: a server that takes connections and never answers, from the start;
   measured over the first DEAF_S seconds after Play.
+- working (only when named): the same presses and measure as deaf with a server
+  that answers, to tell the waits the desktop itself costs.
 The waits are those of a request to the main thread every 50 ms over the
 accessibility bus (a11y_ping.py): the longest, the 99th percentile and the
 median.
 
 Run by tools/bench.sh (sound_server_stall) through
 tests/blackbox/atspi_test.sh:
-    atspi_test.sh <program> ../../bench/sound_server_stall.py [stopped|deaf]
+    TARVOLIN_STALL_CONDITIONS="stopped deaf working" \
+        atspi_test.sh <program> ../../bench/sound_server_stall.py
 """
 import os
 import re
@@ -35,12 +38,25 @@ from atspi_support import (by_description, deaf_sound_server, end_program, press
                            start_pulse_server, stop_pulse_server, text_of, wait_for, window_of)
 
 EXE = sys.argv[1]
-CONDITIONS = sys.argv[2:] or ["stopped", "deaf"]
+CONDITIONS = sys.argv[2:] or os.environ.get("TARVOLIN_STALL_CONDITIONS", "stopped deaf").split()
 STOP_S = 10
 DEAF_S = 40
 TRACKS = 6
 TRACK_S = 30
 HOME = os.environ["HOME"]
+
+
+def longest_at(ping, start, end):
+    """When, in seconds after start, the request that waited longest was
+    made (to tell which press it met)."""
+    worst, at = -1.0, float("nan")
+    with open(ping.path) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 3 and fields[0] == "d" and start <= float(fields[1]) <= end \
+                    and float(fields[2]) > worst:
+                worst, at = float(fields[2]), float(fields[1]) - start
+    return at
 
 
 def make_tracks():
@@ -81,7 +97,7 @@ def presses(main, at, start):
 
 def run(condition):
     server = None
-    if condition == "stopped":
+    if condition in ("stopped", "working"):
         server, address = start_pulse_server()
     else:
         address = deaf_sound_server()
@@ -109,21 +125,25 @@ def run(condition):
             time.sleep(max(0.0, start + STOP_S - time.monotonic()))
             server.send_signal(signal.SIGCONT)
             back = time.monotonic()
-            print("stopped %d s: %s" % (STOP_S, describe(ping.waits(start, back))), flush=True)
+            print("stopped %d s: %s; the longest at +%.1f s" % (STOP_S, describe(ping.waits(start, back)),
+                                                               longest_at(ping, start, back)), flush=True)
             first = current(main)
             seen = {first}
             while time.monotonic() < back + 15:
                 seen.add(current(main))
                 time.sleep(0.25)
             log = text_of(by_description(main, "Text2_0"))
-            print("stopped %d s: tracks started within 15 s of the return: %d; the pass ended: %s"
-                  % (STOP_S, len(seen) - 1, "yes" if "Every file has been reproduced" in log else "no"), flush=True)
+            print("stopped %d s: tracks started within 15 s of the return: %d; the pass ended: %s; "
+                  "the track then playing at %s"
+                  % (STOP_S, len(seen) - 1, "yes" if "Every file has been reproduced" in log else "no",
+                     text_of(by_description(main, "Text5_1"))), flush=True)
         else:
             start = time.monotonic()
             later(press_quietly, by_description(main, "Command11"))
             presses(main, (2, 5, 8, 11), start)
             time.sleep(max(0.0, start + DEAF_S - time.monotonic()))
-            print("deaf, first %d s after Play: %s" % (DEAF_S, describe(ping.waits(start, start + DEAF_S))),
+            print("%s, first %d s after Play: %s; the longest at +%.1f s"
+                  % (condition, DEAF_S, describe(ping.waits(start, start + DEAF_S)), longest_at(ping, start, start + DEAF_S)),
                   flush=True)
     finally:
         if ping:
