@@ -151,6 +151,8 @@ public:
     // Shared by the main, compact and video players' state handlers: pause
     // bookkeeping and state effects for `player`.
     void playStateEffects(Player& player);
+    // A player found no sound output: said once a run.
+    void playerNoSoundOutput();
     // Transport pictures of both windows, then the window icons and the
     // tray icon.
     void setPictures(const std::string& picture, int icon);
@@ -391,6 +393,7 @@ private:
     int pauseIntervalMs_ = 0;
     // A failing auto-save's message box is open.
     bool autoSaveRunning_ = false;
+    bool noSoundTold_ = false;
     std::string trayTip_ = "Tarvolin";
 };
 

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Measures how fast a program's main thread answers, as a screen reader
+sees it: every 50 ms a request for the name of its application object over
+the accessibility bus, which Qt answers on the main thread. The requests
+come from a process of their own (a Python thread would wait for the
+accessibility library's calls of the script). Each request writes a line
+when it starts and one when its answer came, so a request still waiting
+counts with the time it has waited.
+
+    ping = MainThreadPing(pid)  ...  ping.waits(t0, t1)  ...  ping.stop()
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+EVERY_S = 0.05
+
+
+class MainThreadPing:
+    def __init__(self, pid):
+        fd, self.path = tempfile.mkstemp(prefix="ping-", suffix=".txt", dir=os.environ.get("HOME"))
+        os.close(fd)
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), str(pid), self.path])
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+    def waits(self, start=0.0, end=float("inf")):
+        """Seconds each request started between start and end (monotonic
+        clock) waited for its answer; one unanswered so far, its wait
+        until now."""
+        started, out = {}, []
+        with open(self.path) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 2 and fields[0] == "s":
+                    started[fields[1]] = float(fields[1])
+                elif len(fields) == 3 and fields[0] == "d":
+                    t = started.pop(fields[1], None)
+                    if t is not None and start <= t <= end:
+                        out.append(float(fields[2]))
+        now = time.monotonic()
+        out += [now - t for t in started.values() if start <= t <= end]
+        return out
+
+    def ready(self):
+        """True once the first answer came."""
+        return bool(self.waits())
+
+
+def summary(waits):
+    """The longest wait, the 99th percentile and the median, in seconds."""
+    v = sorted(waits)
+    if not v:
+        return {"n": 0, "max": float("nan"), "p99": float("nan"), "median": float("nan")}
+    return {"n": len(v), "max": v[-1], "p99": v[min(len(v) - 1, int(round(0.99 * (len(v) - 1))))],
+            "median": v[len(v) // 2]}
+
+
+def describe(waits):
+    s = summary(waits)
+    return "longest %.3f s, p99 %.1f ms, median %.1f ms over %d requests" % (
+        s["max"], s["p99"] * 1000, s["median"] * 1000, s["n"])
+
+
+def _ping(pid, path):
+    import dbus
+    session = dbus.SessionBus()
+    address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
+    bus = dbus.bus.BusConnection(str(address))
+    daemon = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+    name = None
+    while name is None:
+        for n in daemon.ListNames(dbus_interface="org.freedesktop.DBus"):
+            try:
+                if n.startswith(":") and int(daemon.GetConnectionUnixProcessID(
+                        n, dbus_interface="org.freedesktop.DBus")) == pid:
+                    name = str(n)
+            except dbus.DBusException:
+                pass
+        time.sleep(0.1)
+    out = open(path, "a", buffering=1)
+    due = time.monotonic()
+    while True:
+        start = "%.4f" % time.monotonic()
+        out.write("s %s\n" % start)
+        bus.call_blocking(name, "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Properties", "Get",
+                          "ss", ("org.a11y.atspi.Accessible", "Name"), timeout=3600)
+        out.write("d %s %.4f\n" % (start, time.monotonic() - float(start)))
+        due += EVERY_S
+        now = time.monotonic()
+        if due > now:
+            time.sleep(due - now)
+        else:
+            due = now
+
+
+if __name__ == "__main__":
+    _ping(int(sys.argv[1]), sys.argv[2])
