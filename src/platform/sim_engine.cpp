@@ -15,10 +15,6 @@ SimEngine::SimEngine(MessageLoop& loop, MediaReader* reader, std::shared_ptr<Sim
 
 SimEngine::~SimEngine() = default;  // alive_ goes, and with it every queued call
 
-void SimEngine::failDecode(const std::string& path, std::string message) {
-    rules_->decodeErrors[path] = std::move(message);
-}
-
 void SimEngine::setDuration(const std::string& path, double seconds) {
     rules_->durations[path] = seconds;
 }
@@ -35,7 +31,6 @@ void SimEngine::report(std::function<void(EngineListener&)> call) {
 void SimEngine::load(const std::string& path, bool paused, double startSeconds) {
     std::uint64_t gen = ++loadGen_;
     ++endToken_;
-    ++loadCount_;
     state_ = State::Opening;
     path_ = path;
     paused_ = paused;

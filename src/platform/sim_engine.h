@@ -47,12 +47,9 @@ public:
     void setMute(bool mute) override { mute_ = mute; }
 
     // ---- test controls ----
-    // Loading path fails as an undecodable file, with that message.
-    void failDecode(const std::string& path, std::string message = "unrecognized file format");
     // Overrides the duration that the media reader gives for path; this also
     // lets a test play paths that do not exist on disk.
     void setDuration(const std::string& path, double seconds);
-    void setLoadDelay(std::int64_t ms) { rules_->loadDelay = ms; }
 
     // ---- what the engine was told, for tests ----
     bool loaded() const { return state_ == State::Loaded; }
@@ -60,7 +57,6 @@ public:
     const std::string& path() const { return path_; }
     int volume() const { return volume_; }
     bool muted() const { return mute_; }
-    int loadCount() const { return loadCount_; }
 
 private:
     enum class State { Idle, Opening, Loaded };
@@ -87,7 +83,6 @@ private:
     std::uint64_t endToken_ = 0;   // counts re-plannings of the end
     int volume_ = 100;
     bool mute_ = false;
-    int loadCount_ = 0;
     bool silenceTold_ = false;
     std::shared_ptr<SimMediaRules> rules_;
 };
