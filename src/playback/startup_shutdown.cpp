@@ -167,7 +167,9 @@ void Playback::Form_QueryUnload(int& /*Cancel*/, int UnloadMode) {
     ModuleState& s = app.state;
     CollectionStore& store = app.collection;
 
-    // Everything is saved, without a question.
+    // Everything is saved, without a question; an unreachable track passed
+    // over keeps no play mark.
+    takeBackUnreachableMarks(true);
     store.Save_Last_Collection();
     store.Save_Collection(false, false);
     if (trayModeKept_) s.WindowVisible = false;

@@ -1,6 +1,9 @@
 // Starting a track: missing, empty and unplayable files, the preview start
 // point, the tray's pause mark and the choice of the player.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "playback_fixture.h"
 
@@ -185,6 +188,91 @@ TEST_F(PlaybackTest, StartingATrackFillsTheEditorBoxesFromItsFile) {
     EXPECT_EQ(f().Combo1.Text(), "017 - Ροκ - Rock");
     EXPECT_TRUE(s().TagBoxesFilling);
     EXPECT_FALSE(s().Busy);
+}
+
+
+// A drive or share that is away (its folder gone) or a file that stops
+// answering: each track is passed over keeping its class, size, totals and
+// play mark; the third in a row stops playback and says which folder cannot
+// be reached; with the folder back, the next track plays.
+TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback) {
+    struct Case {
+        const char* name;
+        bool folderAway;     // else the read of every file hangs
+    } cases[] = {{"folder renamed away", true}, {"every read hangs", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.build();
+        startUp();
+        const std::string folder = h.folder.path() + "music";
+        std::filesystem::remove_all(folder);
+        auto paths = makeFiles(5, 60);
+        addTracks(paths, 4);
+        s().ShuffleOn = false;
+        d().ClassCount[4] = 5;
+        d().ClassSize[4] = Currency::fromDouble(2.5);
+        d().TotalSize = Currency::fromDouble(2.5);
+        d().PlayOrder[4] = 1;
+        d().PlayedCount = 1;
+        d().MaxPlayedCount = 1;
+        d().CurrentTrack = 4;
+        const auto sizes = d().TrackSize;
+        const auto marks = d().PlayOrder;
+        const auto counts = d().ClassCount;
+        const auto classSizes = d().ClassSize;
+        const Currency total = d().TotalSize;
+
+        std::atomic<bool> hung{!c.folderAway}, released{false};
+        std::atomic<int> reads{0};
+        h.media.onRead = [&](const std::string&) {
+            ++reads;
+            while (hung && !released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --reads;
+        };
+        app().fileWork().patienceMs = 200;
+        if (c.folderAway) std::filesystem::rename(folder, folder + "_away");
+        const int yields = h.loop.yieldCount();
+        app().playback.Bres_Kommati();
+        run(3000);
+
+        for (int i = 0; i < 5; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            EXPECT_EQ(d().TrackClass[at], 4);
+            EXPECT_EQ(d().TrackSize[at], sizes[at]);
+            EXPECT_EQ(d().PlayOrder[at], marks[at]) << i;
+            EXPECT_EQ(f().List3_0[1].List(i), "A");
+        }
+        EXPECT_EQ(d().ClassCount, counts);
+        EXPECT_EQ(d().ClassSize, classSizes);
+        EXPECT_EQ(d().TotalSize, total);
+        EXPECT_EQ(d().PlayedCount, 1);
+        EXPECT_EQ(d().MaxPlayedCount, 1);
+        const std::string skipped = "cannot be reached and is skipped. Folder: " + folder;
+        std::size_t at = 0;
+        int skips = 0;
+        while ((at = log().find(skipped, at)) != std::string::npos) ++skips, ++at;
+        EXPECT_EQ(skips, 3);
+        const std::string stopped = "Ο φάκελος " + folder + " δεν είναι προσβάσιμος. Η αναπαραγωγή σταμάτησε - " +
+                                    "The folder " + folder + " cannot be reached. Playback stopped";
+        EXPECT_NE(log().find(stopped), std::string::npos);
+        EXPECT_EQ(f().lastAnnouncement(), stopped);
+        EXPECT_EQ(log().find("negative favor"), std::string::npos);
+        EXPECT_NE(mainPlayer().playState(), playstate::Playing);
+        EXPECT_EQ(s().TimerPurpose, 0);
+        // The window was served while the files were waited for.
+        if (!c.folderAway) EXPECT_GT(h.loop.yieldCount() - yields, 3);
+
+        // The folder back (the reads answering again): the next track plays.
+        released = true;
+        if (c.folderAway) std::filesystem::rename(folder + "_away", folder);
+        while (reads > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        app().fileWork().patienceMs = 20000;
+        app().playback.Bres_Kommati();
+        run(1000);
+        EXPECT_EQ(mainPlayer().playState(), playstate::Playing);
+        EXPECT_EQ(mainPlayer().URL(), paths[static_cast<std::size_t>(d().CurrentTrack)]);
+        EXPECT_EQ(d().PlayedCount, 2);
+    }
 }
 
 }  // namespace

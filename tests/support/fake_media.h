@@ -3,6 +3,8 @@
 // Items for unknown paths answer "" and 0, as the real layer does for a
 // missing or unreadable file. Every setItemInfo call is recorded; accepted
 // writes change the map, so later items of the same path read them back.
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +20,7 @@ struct FakeMediaFile {
     double duration = 0;
     bool readOnly = false;                  // every write refused
     std::set<std::string> readOnlyNames;    // e.g. "UserRating" for a format without ratings
+    bool unreachable = false;               // on a share that is away
 };
 
 class FakeMediaReader : public MediaReader {
@@ -42,9 +45,13 @@ public:
     std::string attribute(const std::string& path, const std::string& name) const;
 
     std::shared_ptr<MediaItem> newMedia(const std::string& path) override;
+    // Runs onRead (on the caller's thread, a worker's too) before the item.
+    std::shared_ptr<MediaItem> readMedia(const std::string& path) override;
+    std::function<void(const std::string& path)> onRead;
 
     std::vector<Write> writes;
-    int newMediaCalls = 0;
+    // Items are also read on the program's worker threads.
+    std::atomic<int> newMediaCalls = 0;
 
     // Names the media layer never writes.
     static bool isReadOnlyName(const std::string& name);

@@ -1,5 +1,6 @@
 #include "platform/tags/tag_media.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include "platform/tags/tag_file_write.h"
 #include "platform/tags/tag_layout.h"
 #include "platform/tags/text_encoding.h"
+#include "toolkit/file_work.h"
 
 namespace tarvolin {
 
@@ -385,6 +387,7 @@ bool writeChange(TagLib::IOStream& stream, Kind kind, const Change& c) {
 struct TagMediaItem::Values {
     Kind kind = Kind::NotMedia;
     bool exists = false;
+    bool unreachable = false;
     int64_t mtime = 0;
     int64_t size = -1;
     std::string title, artist, album, comment, genre, date, rating, bitrate, filesize;
@@ -450,7 +453,12 @@ struct FoundTags {
 // The file's existence, modification time and size. False when nothing more
 // is to be read: the file is missing, not media, empty or MIDI.
 bool readFileStatus(const std::string& path, Values& v, struct stat& st) {
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (stat(path.c_str(), &st) != 0) {
+        v.unreachable = FileWork::cannotReach(path, errno);
+        v.mediaTypeKnown = true;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         v.mediaTypeKnown = true;
         return false;
     }
@@ -601,7 +609,13 @@ bool readWithTagLib(const std::string& path, Values& v, Reading& r) {
         v.mediaTypeKnown = true;
         return false;
     }
-    if (stream.isOpen()) {
+    if (!stream.isOpen()) {
+        // A regular file that cannot be opened: refused, or its share gone.
+        v.unreachable = true;
+        v.mediaTypeKnown = true;
+        return false;
+    }
+    {
         FoundTags found;
         std::unique_ptr<TagLib::File> file = readTagLibFormat(stream, v, found, r);
         if (file && file->isValid()) takeTagLibValues(*file, found, v, r);
@@ -663,6 +677,13 @@ void TagMediaItem::read() {
         v.tagsWritable = v.ratingWritable = false;
 
     readWithLibav(path_, v, r);
+    // libavformat tells no refusal from a file it does not know: one that
+    // cannot even be opened cannot be reached.
+    if (r.probed && !r.probe.opened && !r.taglibRead) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) v.unreachable = true;
+        else ::close(fd);
+    }
     settleTypeRateAndDuration(v, r);
 }
 
@@ -728,6 +749,8 @@ std::vector<std::string> TagMediaItem::setItemInfos(const std::vector<std::pair<
 
 double TagMediaItem::duration() { return v_->duration; }
 
+bool TagMediaItem::unreachable() { return v_->unreachable; }
+
 std::string TagMediaItem::sourceURL() {
     // A path from Windows ("C:/Music/a.mp3") or a URL is no name relative
     // to this folder: it stays as it was given.
@@ -743,6 +766,20 @@ std::string TagMediaItem::sourceURL() {
 }
 
 TagMediaReader::TagMediaReader() { setUpTagLib(); }
+
+std::shared_ptr<MediaItem> TagMediaReader::readMedia(const std::string& path) {
+    auto item = std::make_shared<TagMediaItem>(path);
+    // The media type too, which is otherwise looked up when first asked for.
+    item->getItemInfo("MediaType");
+    return item;
+}
+
+void TagMediaReader::keep(const std::string& path, const std::shared_ptr<MediaItem>& item) {
+    auto read = std::dynamic_pointer_cast<TagMediaItem>(item);
+    if (!read || !read->exists()) return;
+    if (cache_.size() >= kCacheLimit) cache_.clear();
+    cache_[path] = std::move(read);
+}
 
 std::shared_ptr<MediaItem> TagMediaReader::newMedia(const std::string& path) {
     auto it = cache_.find(path);

@@ -29,6 +29,7 @@ public:
     bool isReadOnlyItem(const std::string& name) override;
     double duration() override;
     std::string sourceURL() override;
+    bool unreachable() override;
 
     // True while the file on disk has the modification time and size that
     // this item last read or wrote.
@@ -50,6 +51,8 @@ public:
     // Repeated calls for a file whose modification time and size did not
     // change give the same item without reading the file again.
     std::shared_ptr<MediaItem> newMedia(const std::string& path) override;
+    std::shared_ptr<MediaItem> readMedia(const std::string& path) override;
+    void keep(const std::string& path, const std::shared_ptr<MediaItem>& item) override;
 
 private:
     std::unordered_map<std::string, std::shared_ptr<TagMediaItem>> cache_;
