@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -165,29 +167,64 @@ struct EntryCounts {
     std::int64_t added = 0;
     std::int32_t doubles = 0;  // empty entries too
     std::int64_t skipped = 0;  // no media files
+    // Entries added without their values, their files out of reach, by folder.
+    std::vector<std::pair<std::string, std::int64_t>> unreached;
 };
 
+// What the look at one entry found, away from the window's thread: its path
+// as the collection keeps it, its media item (none for a name without a
+// media ending) and whether it may become a track.
+struct EntryLook {
+    std::string url;
+    std::shared_ptr<MediaItem> item;
+    bool media = false;
+};
+
+EntryLook lookAtEntry(MediaReader& reader, const std::string& path) {
+    EntryLook look;
+    look.url = path;
+    if (path.empty() || !hasMediaEnding(path)) return look;
+    look.item = reader.readMedia(path);
+    look.url = look.item->sourceURL();
+    look.media = isMediaEntry(look.url);
+    return look;
+}
+
 // One entry of the playlist becomes a new track, or is counted as a double
-// (an empty entry too) or as no media file.
-void addEntry(MediaFiles& media, const std::shared_ptr<MediaItem>& item, EntryCounts& counts) {
-    const std::string url = item ? item->sourceURL() : std::string();
+// (an empty entry too) or as no media file. An entry whose file could not
+// be reached (or did not answer: no look) joins without its values, to be
+// read later.
+void addEntry(MediaFiles& media, const std::string& entry, const std::optional<EntryLook>& look,
+              EntryCounts& counts) {
+    MediaReader& reader = media.app.mediaReader();
+    const std::string url = look ? look->url : entry;
+    const bool unreached = !look || (look->item && look->item->unreachable());
     if (url.empty() || url == " ") {
         ++counts.doubles;
-    } else if (!isMediaEntry(url)) {
+    } else if (look && !look->media) {
         ++counts.skipped;
     } else if (MediaFiles::findExactPath(media.app.Form1.List2, url) >= 0) {
         ++counts.doubles;
     } else if (media.appendTrack(url)) {
-        takeItemAttributes(media.app, *item);
+        if (unreached) {
+            const std::string folder = CollectionStore::folderOf(url);
+            if (counts.unreached.empty() || counts.unreached.back().first != folder)
+                counts.unreached.emplace_back(folder, 0);
+            ++counts.unreached.back().second;
+        } else {
+            reader.keep(url, look->item);
+            takeItemAttributes(media.app, *look->item);
+        }
         ++counts.added;
     }
 }
 
 // Every entry in turn, with the counts so far in the status box (the
 // folder page's one while adding files from folders) and, for an opened
-// playlist, the progress over `total`.
-EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std::int64_t total, bool pathGiven,
-                       const std::string& playlistPath) {
+// playlist, the progress over `total`. The entries are looked at ahead of
+// the loop, away from the window's thread.
+EntryCounts addEntries(MediaFiles& media, const std::vector<std::string>& entries, std::int64_t total,
+                       bool pathGiven, const std::string& playlistPath) {
     Program& app = media.app;
     Form1& f = app.Form1;
     MessageLoop& loop = app.loop();
@@ -196,8 +233,13 @@ EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std:
                                 "- Adding files from " + playlistPath + ". Please wait...";
     EntryCounts counts;
     std::int64_t done = 0;
+    const int n = static_cast<int>(entries.size());
+    MediaReader* reader = &app.mediaReader();
+    ReadAhead<EntryLook> looks(app.fileWork(), entries,
+                               [entries, reader](std::size_t j) { return lookAtEntry(*reader, entries[j]); });
     for (int j = 0; j < n; ++j) {
-        addEntry(media, playlist.Item(j), counts);
+        const auto at = static_cast<std::size_t>(j);
+        addEntry(media, entries[at], looks.take(at), counts);
         status.setText(TimeText(loop.now()) + heading + kCrLf + "Νέα αρχεία - New Files :" + Str(counts.added) +
                        kCrLf +
                        "Διπλά αρχεία που δεν προστέθηκαν [υπάρχουν στη συλλογή] - Double Files that were not "
@@ -210,6 +252,18 @@ EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std:
         }
     }
     return counts;
+}
+
+// The log lines of the entries added without their values, one for each
+// folder.
+std::vector<std::string> unreachedLines(const EntryCounts& counts) {
+    std::vector<std::string> lines;
+    for (const auto& [folder, count] : counts.unreached) {
+        lines.push_back("-> Ο φάκελος " + folder + " δεν είναι προσβάσιμος. Καταχωρήσεις χωρίς τιμές :" + Str(count) +
+                        " - The folder " + folder + " cannot be reached. Entries added without their values :" +
+                        Str(count));
+    }
+    return lines;
 }
 
 // The log line of the entries skipped as no media files; empty when none was.
@@ -235,7 +289,8 @@ void selectCurrentTrack(Program& app) {
 // The opened collection shown, counted and told: a playlist too long for
 // the collection, the entries skipped, the paths left out; then the first
 // row's rating and the playback of the current track.
-void finishOpenedPlaylist(Program& app, bool refused, const std::string& skippedLine) {
+void finishOpenedPlaylist(Program& app, bool refused, const std::string& skippedLine,
+                          const std::vector<std::string>& unreached) {
     CollectionStore& store = app.collection;
     CollectionData& d = store.d;
     store.Make_Visible();
@@ -244,6 +299,7 @@ void finishOpenedPlaylist(Program& app, bool refused, const std::string& skipped
     // Told after the recount, whose progress takes the whole log box.
     if (refused) app.Form1.Text2[0].prependLine(TimeText(app.loop().now()) + "--> Δεν υπάρχει άλλος χώρος - No more space");
     if (!skippedLine.empty()) store.logLine(skippedLine);
+    for (const std::string& line : unreached) store.logLine(line);
     d.ClassLabelsDirty = true;
     store.logPathsLeftOut();
     // The display is shown for the first row with that row's own class, so
@@ -262,12 +318,22 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     std::string playlistPath = playlistPathGiven;
     if (!pathGiven && !choosePlaylistCollection(app, merge, newCollectionPath, playlistPath)) return;
 
-    // The hidden player reads the playlist file.
+    // The hidden player's reader reads the playlist file, away from the
+    // window's thread.
     HiddenPlayer& player = f.WindowsMediaPlayer2;
     player.settings.setAutoStart(false);
-    player.currentPlaylist = player.newPlaylist(newCollectionPath, playlistPath);
-    const std::shared_ptr<LibraryPlaylist> playlist = player.currentPlaylist;
-    const int n = playlist->count();
+    std::vector<std::string> entries;
+    if (const HiddenPlayer::PlaylistReader& read = player.playlistReader()) {
+        std::optional<std::vector<std::string>> got =
+            app.fileWork().run<std::vector<std::string>>(playlistPath, [read, playlistPath] { return read(playlistPath); });
+        if (got) {
+            entries = std::move(*got);
+        } else {
+            store.logLine("-> Η λίστα δεν είναι προσβάσιμη - The playlist cannot be reached: " + playlistPath);
+        }
+    }
+    player.currentPlaylist = player.newPlaylistOf(newCollectionPath, entries);
+    const int n = static_cast<int>(entries.size());
     if (n == 0) return;
 
     // An opened playlist longer than the collection holds adds nothing.
@@ -279,17 +345,20 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     }
 
     std::string skippedLine;
+    std::vector<std::string> unreached;
     if (!refused) {
-        const EntryCounts counts = addEntries(*this, *playlist, n, before + n - 1, pathGiven, playlistPath);
+        const EntryCounts counts = addEntries(*this, entries, before + n - 1, pathGiven, playlistPath);
+        unreached = unreachedLines(counts);
         skippedLine = skippedEntriesLine(playlistPath, counts.skipped);
         // Adding files from folders finishes the collection itself.
         if (pathGiven) {
             if (!skippedLine.empty()) store.logLine(skippedLine);
+            for (const std::string& line : unreached) store.logLine(line);
             return;
         }
         selectCurrentTrack(app);
     }
-    finishOpenedPlaylist(app, refused, skippedLine);
+    finishOpenedPlaylist(app, refused, skippedLine, unreached);
 }
 
 }  // namespace tarvolin
