@@ -73,13 +73,9 @@ std::string FakeMediaReader::attribute(const std::string& path, const std::strin
 }
 
 std::shared_ptr<MediaItem> FakeMediaReader::newMedia(const std::string& path) {
+    if (onRead) onRead(path);
     ++newMediaCalls;
     return std::make_shared<FakeMediaItem>(*this, path);
-}
-
-std::shared_ptr<MediaItem> FakeMediaReader::readMedia(const std::string& path) {
-    if (onRead) onRead(path);
-    return newMedia(path);
 }
 
 bool FakeMediaReader::isReadOnlyName(const std::string& name) {

@@ -44,9 +44,9 @@ public:
     // The attribute as an item would give it ("" when unknown).
     std::string attribute(const std::string& path, const std::string& name) const;
 
+    // Runs onRead first (on the caller's thread: the window's, or a
+    // worker's when the item is read away from it).
     std::shared_ptr<MediaItem> newMedia(const std::string& path) override;
-    // Runs onRead (on the caller's thread, a worker's too) before the item.
-    std::shared_ptr<MediaItem> readMedia(const std::string& path) override;
     std::function<void(const std::string& path)> onRead;
 
     std::vector<Write> writes;

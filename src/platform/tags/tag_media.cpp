@@ -601,27 +601,29 @@ void takeTagLibValues(TagLib::File& file, const FoundTags& found, Values& v, Rea
 
 // TagLib's read of the formats it takes. False when the file's header
 // announces more than it holds: then nothing more is read.
-bool readWithTagLib(const std::string& path, Values& v, Reading& r) {
-    TagLib::FileStream stream(path.c_str(), true);
+bool readTagLibStream(TagLib::IOStream& stream, Values& v, Reading& r) {
     // Neither library reads a file whose header announces more than it
     // holds: libavformat too walks an ASF header's counts one by one.
-    if (stream.isOpen() && !headerHolds(stream, v.kind)) {
+    if (!headerHolds(stream, v.kind)) {
         v.mediaTypeKnown = true;
         return false;
     }
+    FoundTags found;
+    std::unique_ptr<TagLib::File> file = readTagLibFormat(stream, v, found, r);
+    if (file && file->isValid()) takeTagLibValues(*file, found, v, r);
+    file.reset();  // before the stream it reads from
+    return true;
+}
+
+bool readWithTagLib(const std::string& path, Values& v, Reading& r) {
+    TagLib::FileStream stream(path.c_str(), true);
     if (!stream.isOpen()) {
         // A regular file that cannot be opened: refused, or its share gone.
         v.unreachable = true;
         v.mediaTypeKnown = true;
         return false;
     }
-    {
-        FoundTags found;
-        std::unique_ptr<TagLib::File> file = readTagLibFormat(stream, v, found, r);
-        if (file && file->isValid()) takeTagLibValues(*file, found, v, r);
-        file.reset();  // before the stream it reads from
-    }
-    return true;
+    return readTagLibStream(stream, v, r);
 }
 
 // libavformat: the whole read for the containers TagLib does not take,
@@ -687,6 +689,29 @@ void TagMediaItem::read() {
     settleTypeRateAndDuration(v, r);
 }
 
+bool TagMediaItem::readWritten(TagLib::IOStream& stream, const struct stat& st) {
+    const Values before = *v_;
+    Values v;
+    v.kind = before.kind;
+    v.exists = true;
+    v.mtime = mtimeNs(st);
+    v.size = st.st_size;
+    v.filesize = std::to_string(st.st_size);
+    Reading r;
+    stream.seek(0);
+    if (!taglibWritable(v.kind) || !readTagLibStream(stream, v, r) || !r.taglibRead) return false;
+    // What libavformat would be asked for is read from the file itself.
+    if (v.duration <= 0 || r.taglibBitrate <= 0) return false;
+    // Written a moment ago: as writable as the file's permission bits say.
+    if ((st.st_mode & 0222) == 0) v.tagsWritable = v.ratingWritable = false;
+    settleTypeRateAndDuration(v, r);
+    // The audio stayed where it was: so did its media type.
+    v.mediaType = before.mediaType;
+    v.mediaTypeKnown = before.mediaTypeKnown;
+    *v_ = std::move(v);
+    return true;
+}
+
 std::string TagMediaItem::getItemInfo(const std::string& name) {
     Values& v = *v_;
     if (name == "Title") return v.title;
@@ -739,10 +764,16 @@ std::vector<std::string> TagMediaItem::setItemInfos(const std::vector<std::pair<
     }
     if (changes.empty()) return failed;
     const Kind kind = v_->kind;
-    const bool ok = tagwrite::editMediaFile(path_, [&](TagLib::IOStream& s) {
-        return std::all_of(changes.begin(), changes.end(), [&](const Change& c) { return writeChange(s, kind, c); });
-    });
-    read();
+    bool readBack = false;
+    const bool ok = tagwrite::editMediaFile(
+        path_,
+        [&](TagLib::IOStream& s) {
+            return std::all_of(changes.begin(), changes.end(), [&](const Change& c) { return writeChange(s, kind, c); });
+        },
+        // A change made in the file's place is read back from what was
+        // written, without asking the file system again.
+        [&](TagLib::IOStream& written, const struct stat& st) { readBack = readWritten(written, st); });
+    if (!readBack) read();
     if (!ok) failed.insert(failed.end(), changed.begin(), changed.end());
     return failed;
 }

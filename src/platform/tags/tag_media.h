@@ -12,6 +12,11 @@
 
 #include "platform/media.h"
 
+struct stat;
+namespace TagLib {
+class IOStream;
+}
+
 namespace tarvolin {
 
 class TagMediaItem : public MediaItem {
@@ -40,6 +45,10 @@ public:
 
 private:
     void read();
+    // Takes the values from the file as a write in its place left it (the
+    // stream reads it, st is its status); false when that does not tell
+    // everything read() would.
+    bool readWritten(TagLib::IOStream& stream, const struct stat& st);
 
     std::string path_;
     std::unique_ptr<Values> v_;
