@@ -143,8 +143,9 @@ public:
     // in a row stop playback, telling which folder cannot be reached.
     void skipUnreachable(const std::string& file, bool numberedNow);
     // Gives back the play marks of the unreachable tracks passed over (all,
-    // or all but the current track's).
-    void takeBackUnreachableMarks(bool all);
+    // or all but the current track's). True when the current track's was
+    // among them: the current track is then again the last that played.
+    bool takeBackUnreachableMarks(bool all);
 
     // ---- Timer tick (timer_tick.cpp) ----
     void Timer1_Timer();
@@ -414,6 +415,9 @@ private:
     std::vector<GivenMark> unreachableMarks_;
     // The folders of the unreachable tracks in a row.
     std::vector<std::string> unreachableFolders_;
+    // The last track whose file was reached, and its path.
+    std::int32_t reachedTrack_ = -1;
+    std::string reachedPath_;
     // The media item the running start read, and its path.
     std::shared_ptr<MediaItem> startItem_;
     std::string startItemPath_;

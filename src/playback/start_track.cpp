@@ -102,6 +102,8 @@ void Playback::Decide_Video() {
     }
     UnreachableRun = 0;
     unreachableFolders_.clear();
+    reachedTrack_ = d.CurrentTrack;
+    reachedPath_ = d.CurrentFile;
     if (s.VideoMode == -1) {
         Video();
     } else if (s.VideoMode == 0) {
@@ -191,15 +193,16 @@ void Playback::skipUnreachable(const std::string& file, bool numberedNow) {
     UnreachableRun = 0;
     UnplayableRun = 0;
     unreachableFolders_.clear();
-    takeBackUnreachableMarks(true);
+    if (takeBackUnreachableMarks(true)) Show_Current_Media();
     stopActivePlayer();
     const std::string text = greek + ". Η αναπαραγωγή σταμάτησε - " + english + ". Playback stopped";
     app.collection.logLine("-> " + text);
     app.announce(text);
 }
 
-void Playback::takeBackUnreachableMarks(bool all) {
+bool Playback::takeBackUnreachableMarks(bool all) {
     CollectionData& d = app.collection.d;
+    bool currentTakenBack = false;
     const ListBox& list = app.Form1.List2;
     std::vector<GivenMark> now, kept;
     for (const GivenMark& given : unreachableMarks_) (!all && given.track == d.CurrentTrack ? kept : now).push_back(given);
@@ -228,8 +231,17 @@ void Playback::takeBackUnreachableMarks(bool all) {
         d.TrackSaved[static_cast<std::size_t>(t)] = false;
         if (d.PlayedCount >= mark) d.PlayedCount -= 1;
         if (d.MaxPlayedCount >= mark) d.MaxPlayedCount -= 1;
+        currentTakenBack = currentTakenBack || t == d.CurrentTrack;
     }
     unreachableMarks_ = std::move(kept);
+    // The current track is again the last one that played, as if the
+    // tracks passed over had never come up: a later start resumes a track
+    // that has its mark.
+    if (!currentTakenBack || !app.collection.isTrackRow(reachedTrack_) || list.List(reachedTrack_) != reachedPath_)
+        return false;
+    d.CurrentTrack = reachedTrack_;
+    d.CurrentFile = reachedPath_;
+    return true;
 }
 
 void Playback::skipUnplayable() {

@@ -212,10 +212,10 @@ TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback
         d().ClassCount[4] = 5;
         d().ClassSize[4] = Currency::fromDouble(2.5);
         d().TotalSize = Currency::fromDouble(2.5);
-        d().PlayOrder[4] = 1;
-        d().PlayedCount = 1;
-        d().MaxPlayedCount = 1;
-        d().CurrentTrack = 4;
+        // The first track plays.
+        app().playback.Bres_Kommati();
+        run(1000);
+        ASSERT_EQ(mainPlayer().URL(), paths[0]);
         const auto sizes = d().TrackSize;
         const auto marks = d().PlayOrder;
         const auto counts = d().ClassCount;
@@ -259,6 +259,9 @@ TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback
         EXPECT_EQ(log().find("negative favor"), std::string::npos);
         EXPECT_NE(mainPlayer().playState(), playstate::Playing);
         EXPECT_EQ(s().TimerPurpose, 0);
+        // The current track is the one that played last.
+        EXPECT_EQ(d().CurrentTrack, 0);
+        EXPECT_EQ(f().List2.ListIndex(), 0);
         // The window was served while the files were waited for.
         if (!c.folderAway) EXPECT_GT(h.loop.yieldCount() - yields, 3);
 
@@ -266,11 +269,13 @@ TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback
         released = true;
         if (c.folderAway) std::filesystem::rename(folder + "_away", folder);
         while (reads > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.media.onRead = nullptr;
         app().fileWork().patienceMs = 20000;
         app().playback.Bres_Kommati();
         run(1000);
         EXPECT_EQ(mainPlayer().playState(), playstate::Playing);
-        EXPECT_EQ(mainPlayer().URL(), paths[static_cast<std::size_t>(d().CurrentTrack)]);
+        EXPECT_EQ(mainPlayer().URL(), paths[1]);
+        EXPECT_EQ(d().PlayOrder[1], 2);
         EXPECT_EQ(d().PlayedCount, 2);
     }
 }
