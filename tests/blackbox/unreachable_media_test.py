@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Black-box test: media that cannot be reached never costs a rating.
+
+A rated collection plays at start-up; then its media go out of reach: the
+folder is renamed away (a drive not mounted), or the share it lies on (the
+slow share's FUSE file system) answers every request with EACCES. Next
+passes over three tracks and stops, saying in the log box and aloud which
+folder cannot be reached; after SIGTERM the saved collection has every
+class, size and play mark as before. With the media back, the program
+starts again and Next plays.
+Run by atspi_test.sh inside dbus-run-session and xvfb-run; the collection
+comes from the program named in TARVOLIN_MAKE_COLLECTION.
+"""
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+import pyatspi
+
+from atspi_support import (by_description, check, end_program, exit_with_summary, find, press_quietly,
+                           start_program, text_of, wait_for, window_of)
+from slow_share import SlowShare
+
+EXE = sys.argv[1]
+APP_FOLDER = os.path.dirname(EXE)
+HOME = os.environ["HOME"]
+TRACKS = 6
+COLLECTIONS = os.path.join(APP_FOLDER, "tarvolin_sylloges")
+
+
+def make_music(folder):
+    os.makedirs(folder, exist_ok=True)
+    for i in range(TRACKS):
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "sine=frequency=%d:duration=60" % (300 + 50 * i), "-ac", "1", "-c:a", "libmp3lame",
+                        "-b:a", "32k", os.path.join(folder, "t%d.mp3" % i)], check=True)
+
+
+def saved_tracks():
+    """Each saved track's class, play mark, size (in 1/10000 MB) and path:
+    45 records of 400 bytes a track in the part file."""
+    with open(os.path.join(COLLECTIONS, "play_Files.ptlf"), "rb") as f:
+        part = f.read()
+    tracks = []
+    for i in range(len(part) // (45 * 400)):
+        base = 45 * i * 400
+        mark = struct.unpack_from("<i", part, base)[0]
+        cls = struct.unpack_from("<h", part, base + 2 * 400)[0]
+        size = struct.unpack_from("<q", part, base + 3 * 400)[0]
+        n = struct.unpack_from("<H", part, base + 11 * 400)[0]
+        path = part[base + 11 * 400 + 2:base + 11 * 400 + 2 + n].decode("utf-8", "replace")
+        tracks.append((cls, mark, size, path))
+    return tracks
+
+
+def make_collection(paths):
+    for folder in glob.glob(os.path.join(APP_FOLDER, "tarvolin_*/")):
+        shutil.rmtree(folder)
+    subprocess.run([os.environ["TARVOLIN_MAKE_COLLECTION"], APP_FOLDER + "/", "play-rated", "60"] + paths,
+                   check=True, stdout=subprocess.DEVNULL)
+    return saved_tracks()
+
+
+def playing(proc, folder):
+    """The media file of `folder` the program holds open, or None."""
+    try:
+        for fd in os.listdir("/proc/%d/fd" % proc.pid):
+            try:
+                target = os.readlink("/proc/%d/fd/%s" % (proc.pid, fd))
+            except OSError:
+                continue
+            if target.startswith(folder + "/") and target.endswith(".mp3"):
+                return target
+    except OSError:
+        pass
+    return None
+
+
+def press_next(app):
+    threading.Thread(target=press_quietly, args=(by_description(app, "Command3_0"),), daemon=True).start()
+
+
+def stops_and_tells(app, folder):
+    """After Next: the log box's stop line and the announcement, both naming
+    the folder."""
+    main = window_of(app, "Form1")
+    log = by_description(main, "Text2_0")
+    stop = "The folder %s cannot be reached. Playback stopped" % folder
+    said = told = False
+    end = time.time() + 60
+    while time.time() < end and not (said and told):
+        try:
+            told = told or stop in text_of(log)
+            said = said or find(main, lambda n: n.getRole() == pyatspi.ROLE_NOTIFICATION and stop in n.name,
+                                skip_lists=True) is not None
+        except Exception:
+            pass
+        time.sleep(0.1)
+    check(told, "the log box says: " + stop)
+    check(said, "the stop is announced")
+    text = text_of(log) if log else ""
+    check(text.count("cannot be reached and is skipped. Folder: " + folder) == 3,
+          "three tracks were passed over, each naming its folder")
+    check("negative favor" not in text, "no track was marked as missing")
+
+
+def round_trip(name, media, folder, go_away, come_back):
+    paths = [os.path.join(folder, "t%d.mp3" % i) for i in range(TRACKS)]
+    before = make_collection(paths)
+    check([t[0] for t in before] == [5, 4, 3, 2, 1, 0], "%s: the collection is rated" % name)
+
+    proc, app = start_program(EXE)
+    first = wait_for(lambda: playing(proc, media), 60)
+    check(first is not None, "%s: the collection plays at start-up" % name)
+    go_away()
+    press_next(app)
+    stops_and_tells(app, folder)
+    end_program(proc)
+    # The track played at start-up takes the first play mark; no other mark
+    # changes.
+    after = saved_tracks()
+    expected = [(c, 1 if p == first else m, s, p) for c, m, s, p in before]
+    check(after == expected, "%s: every class, size and play mark is kept after SIGTERM" % name)
+    if after != expected:
+        print("expected %s\nafter    %s" % (expected, after))
+
+    come_back()
+    proc, app = start_program(EXE)
+    resumed = wait_for(lambda: playing(proc, media), 60)
+    press_next(app)
+    other = wait_for(lambda: (lambda f: f if f and f != resumed else None)(playing(proc, media)), 60)
+    check(resumed == first, "%s: a new start resumes the track that played last" % name)
+    check(other is not None, "%s: with the media back, Next plays" % name)
+    end_program(proc)
+
+
+def main():
+    music = os.path.join(HOME, "music")
+    make_music(music)
+
+    # A drive not mounted: the folder renamed away.
+    round_trip("folder renamed away", music, music, lambda: os.rename(music, music + "_away"),
+               lambda: os.rename(music + "_away", music))
+
+    # A share that refuses every request.
+    mount = os.path.join(HOME, "share")
+    with SlowShare(music, mount) as share:
+        round_trip("share answering EACCES", mount, mount, lambda: share.control(error="EACCES"),
+                   lambda: share.control())
+
+
+if __name__ == "__main__":
+    main()
+    exit_with_summary()
