@@ -275,9 +275,18 @@ void addFoldersOfList(MediaFiles& media, AddingRun& run) {
     const bool onlySelected = f.Option1_1.Value();
     for (int i = 0; i <= run.last && i < f.List1.ListCount(); ++i) {
         if (!onlySelected || f.List1.Selected(i)) {
-            // A folder that is gone is passed over; the file list keeps
-            // nothing of the folder listed before.
-            if (f.File1.setPath(f.List1.List(i))) addFolderShown(media, run);
+            // The folder is listed away from the window's thread. A folder
+            // that is gone (or does not answer) is passed over; the file
+            // list keeps nothing of the folder listed before.
+            const std::string folder = f.List1.List(i);
+            const std::string pattern = f.File1.Pattern();
+            std::optional<std::optional<std::vector<std::string>>> listed =
+                media.app.fileWork().run<std::optional<std::vector<std::string>>>(
+                    folder, [folder, pattern] { return FileListBox::listFolder(folder, pattern); });
+            if (listed && *listed) {
+                f.File1.showListed(folder, std::move(**listed));
+                addFolderShown(media, run);
+            }
         }
         if (run.full) break;
         if (i % 10 == 0 || i > run.last - 50) media.app.collection.Show_Progress(i, run.last, 0);
