@@ -67,6 +67,9 @@ class SlowShare:
 
     def __enter__(self):
         os.makedirs(self.mount, exist_ok=True)
+        for stale in (".counts", ".seen"):
+            if os.path.exists(self.control_file + stale):
+                os.remove(self.control_file + stale)
         self.proc = subprocess.Popen(["/usr/bin/python3", os.path.abspath(__file__), self.folder, self.mount,
                                       self.control_file], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         end = time.time() + 20
@@ -191,7 +194,12 @@ def serve(folder, mount, control_file):
                                                   "st_size", "st_uid")}
 
         def readdir(self, path, fh):
-            return [".", ".."] + os.listdir(self.real(path))
+            # With each entry's type, as a network share lists a folder.
+            entries = [(".", None, 0), ("..", None, 0)]
+            with os.scandir(self.real(path)) as found:
+                for e in found:
+                    entries.append((e.name, {"st_mode": e.stat(follow_symlinks=False).st_mode}, 0))
+            return entries
 
         def readlink(self, path):
             return os.readlink(self.real(path))

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Benchmark: the program on a slow share (every request answered after
+200 ms, a NAS over Wi-Fi) and on a share that hangs, beside another build of
+the program in the same run (TARVOLIN_BENCH_PROGRAM, e.g. main's).
+
+Each program in turn, ROUNDS times (TARVOLIN_BENCH_ROUNDS, 3 unless set):
+- add: a folder of 300 files on the share is added from the file list to a
+  collection that plays from the local disk: the seconds from the press to
+  the summary, and the main thread's waits meanwhile;
+- next: a collection on the share plays; Next is pressed 5 times: each
+  Next's longest wait of the main thread, from the press until a second
+  after the new file plays;
+- hang: the share then hangs on the next track's file and Next is pressed:
+  the main thread's waits over 5 s; then SIGTERM: the seconds until the
+  program has ended (one still there after 60 s is killed and counted so).
+The waits are those of a request to the main thread every 50 ms over the
+accessibility bus (tests/blackbox/a11y_ping.py), as a screen reader makes.
+
+Run through tests/blackbox/atspi_test.sh, from the source folder:
+    TARVOLIN_MAKE_COLLECTION=build/bench/make_collection \\
+    TARVOLIN_BENCH_PROGRAM=/tmp/base/build/rel/bin/tarvolin \\
+    tests/blackbox/atspi_test.sh build/bench/bin/tarvolin ../../bench/slow_share.py [add] [next]
+"""
+import glob
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
+
+from a11y_ping import MainThreadPing, summary  # noqa: E402
+from atspi_support import by_description, press_quietly, start_program, text_of, wait_for  # noqa: E402
+from slow_share import SlowShare  # noqa: E402
+from unreachable_media_test import make_music, playing  # noqa: E402
+
+EXE = sys.argv[1]
+PARTS = sys.argv[2:] or ["add", "next"]
+HOME = os.environ["HOME"]
+ROUNDS = int(os.environ.get("TARVOLIN_BENCH_ROUNDS", "3"))
+ADD_FILES = 300
+TRACKS = 6
+NEXTS = 5
+
+
+def programs():
+    """This build and the other, each in a program folder of its own."""
+    found = [("this", EXE)]
+    other = os.environ.get("TARVOLIN_BENCH_PROGRAM")
+    if other:
+        folder = os.path.join(os.path.dirname(HOME), "other")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(other, os.path.join(folder, "tarvolin"))
+        found.append(("other", os.path.join(folder, "tarvolin")))
+    return found
+
+
+def make_collection(program, paths):
+    folder = os.path.dirname(program)
+    for data in glob.glob(os.path.join(folder, "tarvolin_*/")):
+        shutil.rmtree(data)
+    make = os.environ.get("TARVOLIN_MAKE_COLLECTION") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "build", "bench", "make_collection")
+    subprocess.run([make, folder + "/", "play", "60"] + paths, check=True, stdout=subprocess.DEVNULL)
+
+
+def press_later(app, control):
+    threading.Thread(target=press_quietly, args=(by_description(app, control),), daemon=True).start()
+
+
+def end(proc, share=None, bound=60):
+    """SIGTERM; the seconds until the program ended, or None when it had not
+    within bound (it is killed then, the share first letting go of it)."""
+    proc.send_signal(signal.SIGTERM)
+    begun = time.monotonic()
+    try:
+        proc.wait(timeout=bound)
+        return time.monotonic() - begun
+    except subprocess.TimeoutExpired:
+        if share is not None:
+            share.control(delay_ms=200)
+        proc.kill()
+        proc.wait()
+        return None
+
+
+def run(program, folder, paths):
+    """The program started in folder (where its file list opens) on a new
+    collection of paths, once a file plays; with its ping."""
+    os.chdir(folder)
+    make_collection(program, paths)
+    proc, app = start_program(program)
+    os.chdir(HOME)
+    ping = MainThreadPing(proc.pid)
+    ping.ready()
+    wait_for(lambda: playing(proc, os.path.dirname(paths[0])), 60)
+    return proc, app, ping
+
+
+def add(program, many, local):
+    proc, app, ping = run(program, many, [os.path.join(local, "t%d.mp3" % i) for i in range(TRACKS)])
+    try:
+        begun = time.monotonic()
+        press_later(app, "Command18_0")
+        status = wait_for(lambda: by_description(app, "Text2_1"), 20)
+        done = wait_for(lambda: "Number of Added files : %d." % ADD_FILES in text_of(status), 1800, step=0.05)
+        took = time.monotonic() - begun if done else float("nan")
+        return {"add_s": took, "add_waits": summary(ping.waits(begun, time.monotonic()))}
+    finally:
+        ping.stop()
+        end(proc)
+
+
+def next_and_hang(program, share, mount):
+    proc, app, ping = run(program, mount, [os.path.join(mount, "t%d.mp3" % i) for i in range(TRACKS)])
+    out = {"next_stalls": []}
+    try:
+        current = playing(proc, mount)
+        for _ in range(NEXTS):
+            begun = time.monotonic()
+            press_later(app, "Command3_0")
+            now = wait_for(lambda: (lambda f: f if f and f != current else None)(playing(proc, mount)), 60, 0.05)
+            time.sleep(1)
+            out["next_stalls"].append(max(ping.waits(begun, time.monotonic()) or [float("nan")]))
+            current = now
+        share.control(delay_ms=200, hang=["*.mp3"])
+        begun = time.monotonic()
+        press_later(app, "Command3_0")
+        time.sleep(5)
+        out["hang_waits"] = summary(ping.waits(begun, time.monotonic()))
+        out["shutdown_s"] = end(proc, share)
+        return out
+    finally:
+        share.control(delay_ms=200)
+        ping.stop()
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
+def median(values):
+    values = [v for v in values if v is not None and v == v]
+    return statistics.median(values) if values else float("nan")
+
+
+def main():
+    local = os.path.join(HOME, "music")
+    make_music(local)
+    shared = os.path.join(HOME, "shared")
+    shutil.copytree(local, shared)
+    os.makedirs(os.path.join(shared, "many"))
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=500:duration=1", "-ac", "1",
+                    "-c:a", "libmp3lame", "-b:a", "32k", os.path.join(HOME, "short.mp3")], check=True)
+    for i in range(ADD_FILES):
+        shutil.copy(os.path.join(HOME, "short.mp3"), os.path.join(shared, "many", "f%03d.mp3" % i))
+    mount = os.path.join(HOME, "share")
+    results = {name: [] for name, _ in programs()}
+    with SlowShare(shared, mount, delay_ms=200) as share:
+        for round_ in range(ROUNDS):
+            # The programs take turns, in another order each round.
+            order = programs() if round_ % 2 == 0 else list(reversed(programs()))
+            for name, program in order:
+                r = {}
+                if "add" in PARTS:
+                    r.update(add(program, os.path.join(mount, "many"), local))
+                if "next" in PARTS:
+                    r.update(next_and_hang(program, share, mount))
+                results[name].append(r)
+                print("round %d %s: %s" % (round_ + 1, name, r), flush=True)
+
+    print("\nmedians over %d rounds (share: 200 ms a request)" % ROUNDS)
+    for name, rounds in results.items():
+        line = [name]
+        if "add" in PARTS:
+            line.append("add of %d files %.1f s (main thread: longest %.3f s, p99 %.1f ms)" % (
+                ADD_FILES, median([r["add_s"] for r in rounds]), median([r["add_waits"]["max"] for r in rounds]),
+                1000 * median([r["add_waits"]["p99"] for r in rounds])))
+        if "next" in PARTS:
+            stalls = [s for r in rounds for s in r["next_stalls"]]
+            shutdowns = [r["shutdown_s"] for r in rounds]
+            line.append("Next: longest wait median %.3f s, largest %.3f s" % (median(stalls), max(stalls)))
+            line.append("hung file: main thread longest %.3f s over 5 s, %d requests" % (
+                median([r["hang_waits"]["max"] for r in rounds]), median([r["hang_waits"]["n"] for r in rounds])))
+            line.append("SIGTERM with a file hung: %s" % (
+                "ended after %.1f s" % median(shutdowns) if None not in shutdowns else
+                "%d of %d runs did not end within 60 s" % (shutdowns.count(None), len(shutdowns))))
+        print(" | ".join(line))
+
+
+if __name__ == "__main__":
+    main()
