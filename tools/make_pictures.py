@@ -17,6 +17,10 @@ point):
   bitmap/splash      the start-up picture
   custom/85..123     main pictures of the information window
   custom/125, 126    its second, small picture
+
+Not in the resource file: desktop/icon-128.png and icon-256.png, the
+program's icon (icon/100) at the larger sizes of the desktop's icon theme,
+which installs icon/100.png and 100@2x.png as its 48 and 96 px sizes.
 """
 import math
 import os
@@ -115,6 +119,9 @@ def note(cx, cy, scale, angle, colour, double=False):
 
 # ---------------------------------------------------------------- icons and transport
 
+ICON_DRAWINGS = {}  # the window icons' drawings at 48 x 48, by number
+
+
 def make_icons():
     states = {
         100: ("#2e9e4f", "#1d6b34", "polygon 19,14 36,24 19,34"),
@@ -124,7 +131,18 @@ def make_icons():
     for number, (fill, rim, symbol) in states.items():
         draw = (f"fill '{fill}' stroke '{rim}' stroke-width 2 circle 24,24 24,2\n"
                 f"fill white stroke none {symbol}\n")
+        ICON_DRAWINGS[number] = draw
         picture(f"icon/{number}.png", lambda s, draw=draw: canvas(48, 48, s=s) + ["-draw", scaled(draw, s)])
+
+
+def make_desktop_icons():
+    """The program's icon for the desktop's menus at 128 and 256 pixels; kept
+    out of the resource file."""
+    for size in (128, 256):
+        s = size / 48
+        args = ["-size", f"{size}x{size}", "xc:none", "-draw", scaled(ICON_DRAWINGS[100], s)]
+        convert(args, f"desktop/icon-{size}.png")
+        made.remove(f"desktop/icon-{size}.png")
 
 
 def make_transport():
@@ -324,6 +342,7 @@ def write_qrc():
 
 def main():
     make_icons()
+    make_desktop_icons()
     make_transport()
     make_stars()
     make_bars()

@@ -4,21 +4,23 @@
 // the desktop session run the program's own shutdown once.
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QUrl>
 
 #include <csignal>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <iostream>
 #include <link.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/help_page.h"
 #include "app/program.h"
 #include "app/unattended_shutdown.h"
@@ -26,6 +28,8 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_message_loop.h"
 #include "gui/qt_tray.h"
+#include "gui/single_instance.h"
+#include "gui/url_opener.h"
 #include "platform/desktop/linux_desktop.h"
 #include "platform/mpv/mpv_engine.h"
 #include "platform/tags/library_folder.h"
@@ -73,9 +77,22 @@ void keepLibrariesLoaded() {}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = tarvolin::answerCommandLine(argc, argv, std::cout)) return *answered;
+    // Qt's GTK platform theme starts GTK inside the application object, and
+    // GTK would put an empty second "tarvolin" of its own on the
+    // accessibility bus, where a screen reader finds it beside the real
+    // windows. Qt's own bridge speaks for the program; GTK's is kept out for
+    // that moment only, so that what the program opens keeps its own.
+    const char* atBridge = std::getenv("NO_AT_BRIDGE");
+    const std::optional<std::string> userAtBridge = atBridge ? std::optional<std::string>(atBridge) : std::nullopt;
+    setenv("NO_AT_BRIDGE", "1", 1);
     QApplication app(argc, argv);
+    if (userAtBridge) setenv("NO_AT_BRIDGE", userAtBridge->c_str(), 1);
+    else unsetenv("NO_AT_BRIDGE");
     QApplication::setApplicationName("tarvolin");
     QApplication::setOrganizationName("tarvolin");
+    // The installed desktop entry, by which the desktop knows the windows.
+    QGuiApplication::setDesktopFileName("org.tarvolin.tarvolin");
     // The program lives on in the tray with every window hidden; it ends
     // when its own shutdown says so.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -92,8 +109,12 @@ int main(int argc, char** argv) {
     engines.setVideoOutput("libmpv");
     TagMediaReader media;
     DesktopHooks hooks;
-    hooks.openUrl = [](const std::string& url) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    // The opener's own result is waited for: a failure is told, or another
+    // way to open is tried.
+    UrlOpener opener;
+    hooks.openUrl = [&opener](const std::string& url, DesktopHooks::OpenFailure failed) {
+        opener.open(url, std::move(failed));
+        return true;
     };
     hooks.setClipboardText = [](const std::string& text) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -121,7 +142,15 @@ int main(int argc, char** argv) {
                       },
                       [](const std::string& path) { return readPlaylistFile(path); },
                       executable};
-    Program program(services, defaultAppFolder(executable));
+    // One running program per data folder: a later start brings the first
+    // one's window forward and ends here, having touched no file.
+    const std::string appFolder = defaultAppFolder(executable);
+    DataFolderClaim claim(appFolder);
+    if (const auto outcome = claim.claim(); outcome != DataFolderClaim::Outcome::First) {
+        if (outcome == DataFolderClaim::Outcome::Unreachable) claim.tellUnreachable();
+        return outcome == DataFolderClaim::Outcome::Forwarded ? 0 : 1;
+    }
+    Program program(services, appFolder);
     dialogs.setProgram(&program);
     // Help works in a portable copy too.
     provideHelpPage(program.AppFolder(), QCoreApplication::applicationDirPath().toStdString());
@@ -161,6 +190,8 @@ int main(int argc, char** argv) {
     // the window.
     if (program.Form1.Load.connected()) program.Form1.Load.raise();
     else program.Form1.Show();
+
+    claim.onLaterStart([&] { return bringForward(program, views); });
 
     int rc = 0;
     if (!loop.quitRequested()) rc = QApplication::exec();

@@ -35,7 +35,7 @@ public:
 
     // The program's code is inside one of its yields.
     bool underWay() const { return depth_ > 0; }
-    // Something waits for the operations under way to end.
+    // Something waits for the operation under way to end (a shutdown).
     bool holding() const { return !held_.empty(); }
     // Runs fn at once when no operation is under way, else once the
     // program's code is back at the message loop's top level.

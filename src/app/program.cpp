@@ -19,6 +19,18 @@ std::string homeFolder() {
     return "/tmp";
 }
 
+// A folder of the system's, where an installed copy lives (under /usr,
+// /usr/local or /opt), by its own name or the one its links lead to.
+bool isSystemFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (const std::filesystem::path& name : {folder, std::filesystem::weakly_canonical(folder, ec)}) {
+        const std::string text = name.lexically_normal().string();
+        for (const std::string root : {"/usr", "/opt"})
+            if (text == root || text.rfind(root + "/", 0) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string defaultAppFolder(const std::string& executablePath) {
@@ -27,9 +39,12 @@ std::string defaultAppFolder(const std::string& executablePath) {
         std::filesystem::path exe = std::filesystem::absolute(executablePath, ec);
         if (!ec) {
             const std::string folder = exe.parent_path().string();
-            // The default file must be able to name collections in it.
-            if (!folder.empty() && storefiles::fitsTextLine(folder) && std::filesystem::is_directory(folder, ec) &&
-                access(folder.c_str(), W_OK | X_OK) == 0) {
+            // A copy is portable only where its user may write and the system
+            // keeps none of its own programs, so that every user of an
+            // installed copy, root too, keeps the data at home. The default
+            // file must be able to name collections in it.
+            if (!folder.empty() && storefiles::fitsTextLine(folder) && !isSystemFolder(folder) &&
+                std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK | X_OK) == 0) {
                 return storefiles::asFolder(folder);
             }
         }

@@ -105,6 +105,9 @@ public:
     // program's code is back at the message loop's top level; meanwhile
     // every yield ends as the Esc key ends it (OperationWatch).
     void afterOperations(std::function<void()> fn) { operations_.afterOperations(std::move(fn)); }
+    // A shutdown waits for the operation under way: a question the
+    // shutdown closed was answered by nobody.
+    bool shutdownWaiting() const { return operations_.holding(); }
 
     // Has a result spoken to a screen reader user in the player window shown
     // (the compact one while it is up, else the main window).

@@ -5,20 +5,10 @@
 #include <system_error>
 
 #include "app/program.h"
+#include "collection/store_files.h"
 #include "toolkit/durable_file.h"
 
 namespace tarvolin {
-
-int UnattendedDialogs::closedAnswer(int buttons) {
-    switch (buttons & 7) {
-        case mb::OKCancel:
-        case mb::YesNoCancel:
-        case mb::RetryCancel: return mb::Cancel;
-        case mb::YesNo: return mb::No;
-        case mb::AbortRetryIgnore: return mb::Ignore;
-        default: return mb::OK;
-    }
-}
 
 void UnattendedDialogs::setUnattended(std::function<void(const std::string& text)> tell) {
     tell_ = std::move(tell);
@@ -29,7 +19,7 @@ void UnattendedDialogs::setUnattended(std::function<void(const std::string& text
 int UnattendedDialogs::MsgBox(const std::string& prompt, int buttons, const std::string& title) {
     if (!tell_) return shown_.MsgBox(prompt, buttons, title);
     tell_(prompt);
-    return closedAnswer(buttons);
+    return mb::closedAnswer(buttons);
 }
 
 std::string UnattendedDialogs::InputBox(const std::string& prompt, const std::string& title,
@@ -60,7 +50,7 @@ void tellUnattended(Program& program, const std::string& text) {
     const std::string report = program.collection.reportFilePath();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(report).parent_path(), ignored);
-    durable::appendWhole(report, LogLineText(program.loop().now(), message));
+    durable::appendWhole(report, LogLineText(program.loop().now(), message), storefiles::kReportFileMost);
 
     // One line per line of the text, without the CR of its line breaks.
     std::string plain;

@@ -38,10 +38,6 @@ public:
     void setMousePointer(int pointer) override { shown_.setMousePointer(pointer); }
     int mousePointer() const override { return shown_.mousePointer(); }
 
-    // The answer of a box closed without a button: Cancel where there is
-    // one, else No, else the last button (OK of a box with OK alone).
-    static int closedAnswer(int buttons);
-
 private:
     Dialogs& shown_;
     std::function<void(const std::string&)> tell_;

@@ -139,6 +139,11 @@ void CollectionStore::wireEvents() {
     f.TrayFavorPlayX.Click = [this] { TrayFavorPlayX_Click(); };
     f.TrayFavorPlayUnClass.Click = [this] { TrayFavorPlayUnClass_Click(); };
     f.TrayFavorPlayAll.Click = [this] { TrayFavorPlayAll_Click(); };
+    // The desktop's late answer to a page or folder it was asked to open.
+    app_.desktop().openFailed.disconnect();
+    app_.desktop().openFailed = [this](const std::string& target, const std::string& reason) {
+        tellCannotOpen(target, reason);
+    };
 }
 
 }  // namespace tarvolin

@@ -86,8 +86,9 @@ std::string CollectionStore::filterPartFileOf(const std::string& collectionPath)
     return collectionPath.substr(0, p) + "tarvolin_filtra/" + sf::withoutExtension(name) + "_Filters.ptlf";
 }
 
-void CollectionStore::logCollectionError() {
-    logLine(" --->Λάθος κατά τη φόρτωση της συλλογής \"" + d.CollectionPath + "\" -> Error while loading Collection");
+void CollectionStore::logCollectionError(const std::string& reason) {
+    logLine(" --->Λάθος κατά τη φόρτωση της συλλογής \"" + d.CollectionPath + "\" -> Error while loading Collection" +
+            (reason.empty() ? "" : ": " + reason));
 }
 
 // What a load found besides the values it read.
@@ -104,9 +105,9 @@ struct CollectionStore::LoadOutcome {
     // Tracks read with errors: the filters stored with them are not read.
     bool rebuildFilters = false;
     // A damaged collection file, logged once.
-    void headerError() {
+    void headerError(const std::string& reason = "") {
         damaged = true;
-        if (!errorLogged) store.logCollectionError();
+        if (!errorLogged) store.logCollectionError(reason);
         errorLogged = true;
     }
 };
@@ -161,8 +162,8 @@ void CollectionStore::readCollection(const std::string& path, LoadOutcome& out) 
             logCollectionError();
         return;
     }
-    if (!file.Open(path, RecordFile::Mode::Read, sf::kCollectionRecord)) {
-        out.headerError();
+    if (!sf::openToRead(file, path, sf::kCollectionRecord)) {
+        out.headerError(file.errorText());
         return;
     }
     std::int32_t count = 0;
@@ -390,8 +391,12 @@ bool CollectionStore::putHeader(RecordBlock& header) {
 }
 
 void CollectionStore::Save_Collection(bool Ask, bool FullRewrite) {
+    // A question that a shutdown closed (or would close) is no one's No:
+    // what the program holds is saved, so that the operation that asked,
+    // which goes on to replace the collection, loses none of it.
     if (Ask && app_.dialogs().MsgBox("Θα σώσετε την παρούσα συλλογή; \r\nDo you want to save the present collection?",
-                                     mb::YesNo + mb::Question) != mb::Yes) {
+                                     mb::YesNo + mb::Question) != mb::Yes &&
+        !app_.shutdownWaiting()) {
         return;
     }
     if (saveRefused()) return;
@@ -478,7 +483,7 @@ bool CollectionStore::readyToSave(sf::SaveTransaction& save) {
 
 std::int32_t CollectionStore::storedTrackCount(RecordBlock& header) const {
     RecordFile old;
-    if (sf::fileSize(d.CollectionPath) > 0 && old.Open(d.CollectionPath, RecordFile::Mode::Read, sf::kCollectionRecord)) {
+    if (sf::fileSize(d.CollectionPath) > 0 && sf::openToRead(old, d.CollectionPath, sf::kCollectionRecord)) {
         if (old.ReadBlock(1, header) && sf::fileSize(d.CollectionPath) >= 5 * sf::kCollectionRecord + 4)
             return std::max<std::int32_t>(header.GetLong(6), 0);
     }

@@ -128,6 +128,9 @@ public:
     // Opens "" (the home page), "Help" (the help page) or any address or
     // file through the desktop's URL opener.
     void Open_Help_Page(const std::string& what);
+    // A page, file or folder the desktop could not open, told once in the
+    // log box (with the reason when there is one).
+    void tellCannotOpen(const std::string& target, const std::string& reason = "");
     // What a look at a media file found: the file is there (its size), it is
     // missing or empty (no such file in a folder that is there, a length of
     // 0, or something that is no regular file), or it cannot be reached
@@ -266,7 +269,9 @@ private:
     // their records are not counted: they fail the save but not the files).
     int ioFailures_ = 0;
     // Load_Collection's error line for the collection file.
-    void logCollectionError();
+    // The collection could not be loaded (whole): told in the log box, with
+    // the reason when there is one.
+    void logCollectionError(const std::string& reason = "");
     // The steps of Load_Collection: the collection file, its header values
     // (false when the rest is not read), a collection over the track limit
     // left empty, the track tables made for `count` tracks, and the tracks

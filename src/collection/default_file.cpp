@@ -47,8 +47,13 @@ void CollectionStore::Load_Last_Collection() {
     bool failure = false;
     TextFileReader in;
     std::string path;
-    if (!in.Open(defaultFilePath())) {
+    if (!in.Open(defaultFilePath(), sf::kDefaultFileMost)) {
         failure = true;
+        // Something that is no default file is passed over, and told.
+        if (sf::exists(defaultFilePath())) {
+            logLine("-> Το αρχείο " + defaultFilePath() + " δεν διαβάστηκε - The file " + defaultFilePath() +
+                    " was not read: " + in.errorText());
+        }
     } else {
         // The first line is the path, whole: commas and quotes are part of it.
         if (in.LineInput(path)) {

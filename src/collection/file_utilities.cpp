@@ -55,9 +55,11 @@ void CollectionStore::Open_Help_Page(const std::string& what) {
     } else {
         target = what;
     }
-    if (!app_.desktop().openUrl(target)) {
-        logLine("-> Αδυναμία ανοίγματος - Cannot open: " + target);
-    }
+    if (!app_.desktop().openUrl(target)) tellCannotOpen(target);
+}
+
+void CollectionStore::tellCannotOpen(const std::string& target, const std::string& reason) {
+    logLine("-> Αδυναμία ανοίγματος - Cannot open: " + target + (reason.empty() ? "" : " (" + reason + ")"));
 }
 
 CollectionStore::FileLook CollectionStore::lookAtFile(const std::string& path) {

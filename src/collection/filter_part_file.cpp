@@ -113,7 +113,7 @@ bool CollectionStore::Changed_Filter_Rows(sf::SaveTransaction& save, std::int32_
     Form1& f = app_.Form1;
     const std::string& path = save.file(sf::SaveTransaction::Filters);
     RecordFile file;
-    if (!sf::exists(path) || !file.Open(path, RecordFile::Mode::Read, sf::kFilterRecord)) return false;
+    if (!sf::exists(path) || !sf::openToRead(file, path, sf::kFilterRecord)) return false;
     // The stored counts must be the present ones, and every row must be there.
     std::int64_t base = kBoxes + 1;
     for (int k = 1; k <= kBoxes + 1; ++k) {
@@ -144,7 +144,9 @@ void CollectionStore::Load_Collection_Filters(const std::string& path, std::int3
     RecordFile file;
     // Without a file the filters are built anew and written with the next save.
     if (!sf::exists(path)) return;
-    if (!file.Open(path, RecordFile::Mode::Read, sf::kFilterRecord)) {
+    if (!sf::openToRead(file, path, sf::kFilterRecord)) {
+        logLine("-> Τα φίλτρα της συλλογής δεν διαβάστηκαν - The collection's filters were not read: " +
+                file.errorText() + " ---> " + path);
         failed = -1;
         return;
     }

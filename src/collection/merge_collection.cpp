@@ -62,7 +62,7 @@ bool CollectionStore::mergedTrackCount(const std::string& path, std::int32_t& ot
         logLine(" --->Λάθος κατά τη φόρτωση της συλλογής \"" + path + "\" -> Error while loading Collection");
     };
     RecordFile file;
-    if (!file.Open(path, RecordFile::Mode::Read, sf::kCollectionRecord)) {
+    if (!sf::openToRead(file, path, sf::kCollectionRecord)) {
         logError();
         return false;
     }
@@ -148,7 +148,7 @@ void CollectionStore::Count_New_Media(const std::string& partFile, std::int32_t 
     logLine("--> Έλεγχος για ύπαρξη νέων πολυμέσων στην συλλογή πριν το οριστικό φόρτωμα --> \"" + partFile +
             "\". Checking for new Files before loading...");
     RecordFile file;
-    if (!sf::exists(partFile) || !file.Open(partFile, RecordFile::Mode::Read, sf::kTrackRecord)) {
+    if (!sf::exists(partFile) || !sf::openToRead(file, partFile, sf::kTrackRecord)) {
         // No tracks to take: nothing is appended, and no file is made.
         mergeReadFailed_ = true;
     } else {
@@ -175,7 +175,7 @@ void CollectionStore::Count_New_Media(const std::string& partFile, std::int32_t 
 void CollectionStore::Load_Collection_Files_Add(const std::string& partFile, std::int32_t& failed, std::int32_t count) {
     Form1& f = app_.Form1;
     RecordFile file;
-    if (!sf::exists(partFile) || !file.Open(partFile, RecordFile::Mode::Read, sf::kTrackRecord)) {
+    if (!sf::exists(partFile) || !sf::openToRead(file, partFile, sf::kTrackRecord)) {
         failed = -1;
         mergeReadFailed_ = true;
         return;

@@ -277,8 +277,13 @@ void CollectionStore::Load_Preferences(std::int32_t& Failed) {
 
     const std::string path = preferencesFilePath();
     RecordFile file;
-    if (sf::fileSize(path) < 0 || !file.Open(path, RecordFile::Mode::Read, sf::kPreferencesRecord)) {
-        // No preferences yet: the built-in values stay.
+    if (!sf::exists(path) || !sf::openToRead(file, path, sf::kPreferencesRecord)) {
+        // No preferences yet, or something that is no preferences file (a
+        // folder, a pipe, a device): the built-in values stay, and the
+        // latter is told with its reason.
+        if (sf::exists(path)) {
+            logLine("-> Λάθος κατά τη φόρτωση προτιμήσεων - Error while loading preferences: " + file.errorText());
+        }
         app_.dialogs().setMousePointer(0);
         return;
     }

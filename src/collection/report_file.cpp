@@ -1,5 +1,9 @@
 // The report file: while the report option is on, every long operation
 // appends a banner at its start and the whole log box at its end.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,17 +31,23 @@ void setReportExists(Program& app, bool exists) {
 void CollectionStore::Report_File_Size() {
     Make_Data_Folder(0);
     const std::string path = reportFilePath();
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    const std::int64_t bytes = sf::fileSize(path);
-    if (in && bytes >= 0) {
-        std::fclose(in);
+    // Opened without waiting on what is no report (a pipe, a device).
+    struct stat st {};
+    const int in = durable::openRegular(path, O_RDONLY, 0, &st);
+    const std::int64_t bytes = static_cast<std::int64_t>(st.st_size);
+    if (in >= 0) {
+        ::close(in);
         // Megabytes with four decimals.
         const Currency size = Currency::fromRaw((bytes * 10000 + 524288) / 1048576);
         logLine("-> Μέγεθος αρχείου Αναφοράς - Reports File Size:\r\n" + Format(size, "0000.00") + "Mb\r\n ---> " +
                 path);
         setReportExists(app_, true);
     } else {
-        if (in) std::fclose(in);
+        const int err = errno;
+        if (err == EINVAL || err == EISDIR) {
+            logLine("-> Το αρχείο Αναφοράς δεν διαβάζεται - The report file cannot be read: " +
+                    durable::refusalText(err) + "\r\n ---> " + path);
+        }
         setReportExists(app_, false);
     }
 }
@@ -69,8 +79,8 @@ void CollectionStore::Report_File(int Begin) {
     // place: a kill or a power cut leaves the report as it was or with the
     // whole text.
     auto add = [&](const std::string& text) {
-        const bool ok = durable::appendWhole(path, text);
-        if (!ok) logLine("-> " + std::string(std::strerror(errno)));
+        const bool ok = durable::appendWhole(path, text, sf::kReportFileMost);
+        if (!ok) logLine("-> " + durable::refusalText(errno));
         return ok;
     };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "toolkit/record_file.h"
 
 namespace tarvolin::storefiles {
 
@@ -19,6 +20,14 @@ std::int64_t fileSize(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+bool openToRead(RecordFile& file, const std::string& path, int recordLength) {
+    constexpr std::uint64_t MB = std::uint64_t(1) << 20;
+    const std::uint64_t most = recordLength == kCollectionRecord    ? MB
+                               : recordLength == kPreferencesRecord ? 16 * MB
+                                                                    : 1024 * MB;
+    return file.Open(path, RecordFile::Mode::Read, recordLength, RecordFile::Links::Follow, most);
 }
 
 std::string findAnyCase(const std::string& path) {

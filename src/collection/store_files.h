@@ -10,6 +10,7 @@
 #include "toolkit/runtime.h"
 
 namespace tarvolin {
+class RecordFile;
 namespace storefiles {
 
 inline constexpr int kCollectionRecord = 300;   // collection file
@@ -18,6 +19,20 @@ inline constexpr int kTrackRecord = 400;        // track part file
 inline constexpr int kTrackRecords = 45;        // records per track
 inline constexpr int kFilterRecord = 600;       // filter part file
 inline constexpr int kPreferencesRecord = 257;  // preferences file
+
+// The most bytes the default file is read at (it holds a few lines), and
+// the report, which each addition copies whole.
+inline constexpr std::uint64_t kDefaultFileMost = std::uint64_t(1) << 20;
+inline constexpr std::uint64_t kReportFileMost = std::uint64_t(4) << 30;
+
+// Opens a collection file, a part file or the preferences file for
+// reading, the kind told by its record length: only a regular file within
+// a bound far beyond any file of the kind the program writes, never waiting
+// on anything else (a pipe, a device behind a link). The collection file
+// holds 28 records (8,400 bytes), the track part file at most 32,766 tracks
+// of 45 records (590 MB), the filter part file at most 177 MB, the
+// preferences some 300 records.
+bool openToRead(RecordFile& file, const std::string& path, int recordLength);
 
 // True when something (file or folder) exists at path.
 bool exists(const std::string& path);

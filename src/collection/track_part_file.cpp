@@ -81,7 +81,7 @@ void CollectionStore::Load_Collection_Files(const std::string& Path, std::int32_
     Form1& f = app_.Form1;
     TrackFileRead in;
     // A missing file reads as blank records: its tracks have no path.
-    in.open = sf::exists(Path) && in.file.Open(Path, RecordFile::Mode::Read, sf::kTrackRecord);
+    in.open = sf::exists(Path) && sf::openToRead(in.file, Path, sf::kTrackRecord);
     if (sf::exists(Path) && !in.open) {
         Failed = -1;
         app_.dialogs().MsgBox(std::to_string(in.file.errorNumber()) + "-->:" + in.file.errorText());

@@ -41,6 +41,10 @@ public:
         if (!slot) slot = player_.newMedia(paths_[static_cast<std::size_t>(index)]);
         return slot;
     }
+    std::string sourceURL(int index) override {
+        if (index < 0 || index >= count()) return {};
+        return paths_[static_cast<std::size_t>(index)];
+    }
 
 private:
     HiddenPlayer& player_;

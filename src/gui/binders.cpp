@@ -386,7 +386,8 @@ void Binder::applyGeometry() {
     const double z = zoomOf(widget_);
     auto at = [z](int twips) { return static_cast<int>(std::lround(twips * z / kTwips)); };
     const int left = at(control_.Left()), top = at(control_.Top());
-    widget_->setGeometry(left, top, std::max(1, at(control_.Left() + control_.Width()) - left),
+    const QPoint scrolled = widget_->parentWidget() ? widget_->parentWidget()->property(kScrolledTo).toPoint() : QPoint();
+    widget_->setGeometry(left - scrolled.x(), top - scrolled.y(), std::max(1, at(control_.Left() + control_.Width()) - left),
                          std::max(1, at(control_.Top() + control_.Height()) - top));
 }
 

@@ -220,6 +220,9 @@ inline constexpr const char* kFillsClient = "fillsClient";
 inline constexpr const char* kZoom = "designZoom";
 // The scale the widget's window is drawn at.
 double zoomOf(const QWidget* w);
+// The container property of a window's client area scrolled to a point of
+// the design: its controls stand that much further up and left.
+inline constexpr const char* kScrolledTo = "scrolledTo";
 
 // The widget property of a scroll bar whose value assistive technology is
 // told as a percentage of its range.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/pictures.h"
 #include "toolkit/controls.h"
@@ -22,8 +23,8 @@ public:
         label_->setAlignment(Qt::AlignCenter);
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* lay = new QHBoxLayout(this);
-        lay->setContentsMargins(3, 1, 3, 1);
         lay->addWidget(label_);
+        fitMargins();
     }
     void setCaption(const QString& c) {
         label_->setText(shownCaption(c));
@@ -33,7 +34,22 @@ public:
     static QString shownCaption(QString c) { return c.remove('&'); }
     QLabel* label() const { return label_; }
 
+protected:
+    // A window drawn smaller than its design draws its font smaller (a
+    // change of font tells the button): the room beside the caption shrinks
+    // with it.
+    void changeEvent(QEvent* e) override {
+        QPushButton::changeEvent(e);
+        if (e->type() == QEvent::FontChange) fitMargins();
+    }
+
 private:
+    void fitMargins() {
+        const double z = zoomOf(this);
+        const int side = static_cast<int>(std::lround(3 * z)), top = static_cast<int>(std::lround(1 * z));
+        layout()->setContentsMargins(side, top, side, top);
+    }
+
     QLabel* label_;
 };
 

@@ -11,9 +11,11 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -39,6 +41,10 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 namespace {
 
 constexpr int kFontPixels = 12;
+// Below this size in pixels the windows' texts are no longer legible.
+constexpr int kLegiblePixels = 9;
+// The least zoom of a window without texts.
+constexpr double kLeastPictureZoom = 0.25;
 
 // A zoomed font rounds down to whole pixels of the screen: the texts never
 // outgrow their zoomed boxes. Its size is then in points, the only size a
@@ -51,7 +57,7 @@ QFont fontInPixels(const QString& family, QFont::StyleHint hint, double zoom, co
         return f;
     }
     const double ratio = on->devicePixelRatioF();
-    const double pixels = std::max(1.0, std::floor(kFontPixels * zoom * ratio) / ratio);
+    const double pixels = std::max(1.0, std::floor(kFontPixels * zoom * ratio + 1e-6) / ratio);
     f.setPointSizeF(pixels * 72.0 / on->logicalDpiY());
     // Hinting would round each letter's advance up to whole pixels, and a
     // caption made to the design's measure would outgrow its box.
@@ -59,10 +65,20 @@ QFont fontInPixels(const QString& family, QFont::StyleHint hint, double zoom, co
     return f;
 }
 
+// The room kept for a desktop panel the platform does not tell of.
+constexpr int kPanelRoom = 48;
+
 ScreenArea& screenAreaSource() {
     static ScreenArea area = [](const QWidget& w) {
         const QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-        return s ? s->availableGeometry() : QRect();
+        if (!s) return QRect();
+        // A Wayland compositor tells no client where its panels are: the
+        // whole output counts as available, and a window as high as that
+        // runs under a panel and off the screen. Room is kept for one.
+        QRect available = s->availableGeometry();
+        if (available == s->geometry() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            available.setHeight(available.height() - kPanelRoom);
+        return available;
     };
     return area;
 }
@@ -100,7 +116,18 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
+    // What fills the client area fills it at every size, the fit's too.
+    for (auto& b : view_.binders_)
+        if (b->widget()->property(kFillsClient).toBool()) b->applyGeometry();
+    view_.placeScrollBars();
     if (view_.updating_ || !isVisible()) return;
+    if (view_.placeChanged()) {
+        view_.refitSoon();
+        return;
+    }
+    // A window that scrolls shows more or less of its design: the form
+    // keeps its size.
+    if (view_.sheet_.isValid()) return;
     view_.updating_ = true;
     const double z = view_.zoom();
     view_.form().userResized(static_cast<int>(std::lround(width() / z)) * kTwips,
@@ -113,11 +140,14 @@ void FormWindow::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
     if (view_.updating_ || !isVisible()) return;
     view_.updating_ = true;
-    const QPoint at = pos() - view_.origin(size());
+    // Moved onto another screen, the window still has the size it had
+    // there, whatever Qt now reckons it at.
+    const QPoint at = pos() - view_.origin(view_.placeChanged() ? view_.fittedSize_ : size());
     view_.form().setLeft(at.x() * kTwips);
     view_.form().setTop(at.y() * kTwips);
     view_.updating_ = false;
-    refitForFrame();
+    if (view_.placeChanged()) view_.refitSoon();
+    else refitForFrame();
 }
 
 void FormWindow::refitForFrame() {
@@ -127,6 +157,15 @@ void FormWindow::refitForFrame() {
     view_.updating_ = true;
     view_.fit();
     view_.updating_ = false;
+}
+
+bool FormWindow::event(QEvent* e) {
+    const bool done = QMainWindow::event(e);
+    // Moved onto another screen: the window fits that screen. Qt tells the
+    // window before it resizes it to the new scale.
+    if (e->type() == QEvent::ScreenChangeInternal && isVisible() && !view_.updating_ && view_.placeChanged())
+        view_.refitSoon();
+    return done;
 }
 
 void FormWindow::changeEvent(QEvent* e) {
@@ -147,6 +186,12 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QMainWindow::keyPressEvent(e);
+}
+
+void FormWindow::wheelEvent(QWheelEvent* e) {
+    // The wheel over what does not scroll itself scrolls the window.
+    if (view_.down_ && !view_.down_->isHidden()) QCoreApplication::sendEvent(view_.down_, e);
+    else QMainWindow::wheelEvent(e);
 }
 
 // A window shown with no control chosen for the focus starts on its first
@@ -266,6 +311,9 @@ void FormView::build() {
         announcement->announce(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     });
     qApp->installEventFilter(window_.get());
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && central_->isAncestorOf(now)) showInSheet(now);
+    });
 
     for (auto p : {Property::Caption, Property::Icon, Property::Geometry, Property::Enabled, Property::OnTop, Property::Visible}) syncWindow(p);
 }
@@ -515,22 +563,137 @@ QPoint FormView::origin(QSize shown) const {
            QPoint((design.width() - shown.width()) / 2, (design.height() - shown.height()) / 2);
 }
 
+bool FormView::placeChanged() const {
+    return window_->screen() != fittedScreen_ || window_->devicePixelRatioF() != fittedRatio_;
+}
+
+void FormView::refitSoon() {
+    if (refitQueued_) return;
+    refitQueued_ = true;
+    QTimer::singleShot(0, window_.get(), [this] {
+        refitQueued_ = false;
+        // A maximized or minimized window is the window manager's to size.
+        if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+            fittedScreen_ = window_->screen();
+            fittedRatio_ = window_->devicePixelRatioF();
+            return;
+        }
+        updating_ = true;
+        fit();
+        updating_ = false;
+    });
+}
+
+double FormView::leastZoom() const {
+    for (const auto& b : binders_)
+        if (b->widget()->property(kFillsClient).toBool()) return kLeastPictureZoom;
+    // The font rounds down to the screen's whole pixels.
+    const double ratio = window_->devicePixelRatioF();
+    return std::min(1.0, std::ceil(kLegiblePixels * ratio - 1e-6) / (kFontPixels * ratio));
+}
+
+int FormView::menuHeight(int width) const {
+    const QWidget* bar = window_->menuWidget();
+    if (!bar || bar->isHidden()) return 0;
+    return bar->hasHeightForWidth() ? bar->heightForWidth(width) : bar->sizeHint().height();
+}
+
+void FormView::placeScrollBars() {
+    if (!sheet_.isValid() && !down_ && !across_) return;
+    const QRect client = central_->geometry();
+    const QSize sheet = sheet_.isValid() ? sheet_ : client.size();
+    const int extent = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_.get());
+    bool across = sheet.width() > client.width(), down = sheet.height() > client.height();
+    down = down || (across && sheet.height() > client.height() - extent);
+    across = across || (down && sheet.width() > client.width() - extent);
+    const QSize seen(client.width() - (down ? extent : 0), client.height() - (across ? extent : 0));
+    auto place = [this](QPointer<QScrollBar>& bar, Qt::Orientation o, bool shown, int hidden, int page, QRect at) {
+        if (!shown) {
+            if (bar) bar->hide();
+            return;
+        }
+        if (!bar) {
+            bar = new QScrollBar(o, window_.get());
+            bar->setFocusPolicy(Qt::NoFocus);
+            connect(bar, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
+        }
+        bar->setRange(0, hidden);
+        bar->setPageStep(page);
+        bar->setSingleStep(std::max(1, page / 10));
+        bar->setGeometry(at);
+        bar->show();
+        bar->raise();
+    };
+    place(across_, Qt::Horizontal, across, sheet.width() - seen.width(), seen.width(),
+          QRect(client.left(), client.top() + seen.height(), seen.width(), extent));
+    place(down_, Qt::Vertical, down, sheet.height() - seen.height(), seen.height(),
+          QRect(client.left() + seen.width(), client.top(), extent, seen.height()));
+    scrollSheet();
+}
+
+void FormView::scrollSheet() {
+    const auto value = [](const QPointer<QScrollBar>& bar) { return bar && !bar->isHidden() ? bar->value() : 0; };
+    const QPoint to(value(across_), value(down_));
+    const QPoint was = central_->property(kScrolledTo).toPoint();
+    if (to == was) return;
+    central_->setProperty(kScrolledTo, to);
+    central_->scroll(was.x() - to.x(), was.y() - to.y());
+}
+
+void FormView::showInSheet(QWidget* control) {
+    const QRect at(control->mapTo(central_, QPoint(0, 0)), control->size());
+    auto bring = [](const QPointer<QScrollBar>& bar, int from, int to) {
+        if (!bar || bar->isHidden()) return;
+        // The control's far edge into view, and then its near edge.
+        int shift = std::max(0, to - bar->pageStep());
+        if (from < shift) shift = from;
+        if (shift != 0) bar->setValue(bar->value() + shift);
+    };
+    bring(across_, at.left(), at.right() + 1);
+    bring(down_, at.top(), at.bottom() + 1);
+}
+
 void FormView::fit() {
     FormWindow* w = window_.get();
     const QSize design = designSize();
     const QRect area = screenAreaSource()(*w);
     const QMargins frame = frameOf(*w);
     fittedFrame_ = frame;
+    fittedScreen_ = w->screen();
+    fittedRatio_ = w->devicePixelRatioF();
     double z = 1.0;
+    QSize room;
     if (area.isValid()) {
-        const double across = double(area.width() - frame.left() - frame.right()) / design.width();
-        const double down = double(area.height() - frame.top() - frame.bottom()) / design.height();
-        z = std::clamp(std::min(across, down), 0.25, 1.0);
+        room = area.size().shrunkBy(frame);
+        const double across = double(room.width()) / design.width();
+        const double down = double(room.height()) / design.height();
+        z = std::clamp(std::min(across, down), leastZoom(), 1.0);
     }
     setZoom(z);
-    const QSize shown(static_cast<int>(std::lround(design.width() * z)),
-                      static_cast<int>(std::lround(design.height() * z)));
+    QSize shown(static_cast<int>(std::lround(design.width() * z)), static_cast<int>(std::lround(design.height() * z)));
+    // Kept legible, the design may be larger than the area: the window
+    // takes what the area has and scrolls through the rest.
+    sheet_ = QSize();
+    if (room.isValid() && (shown.width() > room.width() || shown.height() > room.height())) {
+        // Its controls, with the design's margin, may still show whole.
+        const QPoint scrolled = central_->property(kScrolledTo).toPoint();
+        const QRect controls = central_->childrenRect().translated(scrolled);
+        const QSize sheet(controls.right() + 1 + std::max(0, controls.left()),
+                          controls.bottom() + 1 + std::max(0, controls.top()));
+        const bool down = sheet.height() > room.height() - menuHeight(room.width()), across = sheet.width() > room.width();
+        if (down || across) {
+            sheet_ = sheet;
+            // The scroll bar of one direction takes its room from the
+            // other, where the area has some to spare.
+            const int extent = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
+            if (down) shown.rwidth() += extent;
+            if (across) shown.rheight() += extent;
+        }
+        shown = shown.boundedTo(room);
+    }
+    fittedSize_ = shown;
     if (w->size() != shown) w->resize(shown);
+    placeScrollBars();
     // The frame's corner, where the form says, kept inside the area.
     QPoint at = origin(shown) + QPoint(form_.Left() / kTwips, form_.Top() / kTwips);
     if (area.isValid()) {

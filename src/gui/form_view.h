@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "gui/binders.h"
 
@@ -33,7 +35,8 @@ QFont programFont(double zoom = 1.0, const QWidget* on = nullptr);
 QFont programFixedFont();
 
 // The part of the screen a window may take: by default the available
-// geometry of its screen, the desktop's panels left out. Tests set their own.
+// geometry of its screen, the desktop's panels left out (room kept for one
+// where the platform does not tell). Tests set their own.
 using ScreenArea = std::function<QRect(const QWidget& window)>;
 void setScreenArea(ScreenArea area);
 
@@ -49,7 +52,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // The Tab key goes through the controls in the order they are drawn.
@@ -112,6 +117,25 @@ private:
     QPoint origin(QSize shown) const;
     // The form's size in the design's pixels.
     QSize designSize() const;
+    // Whether the window is now on another screen, or drawn at another
+    // scale, than the last fit was for: Qt then resizes it in its own
+    // pixels, which is no resize of the user's.
+    bool placeChanged() const;
+    // Fits the window again once the events of the change are through.
+    void refitSoon();
+    // The least zoom: the one at which the window's texts are still
+    // legible; a window without texts (the video window) goes further.
+    double leastZoom() const;
+    // The height of the menu bar on a window of this width.
+    int menuHeight(int width) const;
+    // A window whose controls at the least zoom take more than the screen's
+    // area (the sheet: their extent in the client area, with the design's
+    // margin) scrolls: the scroll bars stand over the client area's right
+    // and bottom edges.
+    void placeScrollBars();
+    void scrollSheet();
+    // Scrolls a control into view.
+    void showInSheet(QWidget* control);
 
     Form& form_;
     std::string name_;
@@ -126,8 +150,14 @@ private:
     int addedId_ = 0, popupId_ = 0, announcedId_ = 0;
     bool updating_ = false;
     double zoom_ = 0;
-    // The frame the last fit allowed for.
+    // The frame, screen and scale the last fit allowed for.
     QMargins fittedFrame_;
+    QPointer<QScreen> fittedScreen_;
+    QSize fittedSize_;
+    double fittedRatio_ = 0;
+    bool refitQueued_ = false;
+    QSize sheet_;
+    QPointer<QScrollBar> across_, down_;
 };
 
 }  // namespace tarvolin

@@ -1,7 +1,9 @@
 // MultiPage: a tab widget, one tab a page.
 #include "gui/binder_support.h"
 
+#include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <string>
 
 #include "toolkit/controls.h"
@@ -9,6 +11,41 @@
 namespace tarvolin {
 
 namespace {
+
+// Page tabs that share out their control's width when they would need more:
+// each gives up the same share of the room beside its caption (a window
+// drawn smaller than its design, a theme's wider margins), so that every
+// tab shows whole without scroll arrows.
+class PageTabs final : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize hint = QTabBar::tabSizeHint(index);
+        const QWidget* pages = parentWidget();
+        if (!pages) return hint;
+        int wanted = 0, captions = 0;
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i)) continue;
+            wanted += QTabBar::tabSizeHint(i).width();
+            captions += captionWidth(i);
+        }
+        if (wanted <= pages->width() || wanted <= captions) return hint;
+        const double share = std::max(0.0, double(pages->width() - captions) / (wanted - captions));
+        const int caption = captionWidth(index);
+        hint.setWidth(caption + static_cast<int>((hint.width() - caption) * share));
+        return hint;
+    }
+
+private:
+    int captionWidth(int i) const { return fontMetrics().size(Qt::TextShowMnemonic, tabText(i)).width(); }
+};
+
+class PageControl final : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabs(this)); }
+};
 
 class PagesBinder final : public Binder {
 public:
@@ -66,7 +103,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Binder> bindPages(MultiPage& m, QWidget* parent) {
-    return std::make_unique<PagesBinder>(m, new QTabWidget(parent));
+    return std::make_unique<PagesBinder>(m, new PageControl(parent));
 }
 
 }  // namespace tarvolin

@@ -162,18 +162,27 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor legibleOn(const QColor& text, const QColor& background) {
-    constexpr double kLegible = 4.5;
-    if (!text.isValid() || !background.isValid() || contrastRatio(text, background) >= kLegible) return text;
+QColor standingOut(const QColor& colour, std::initializer_list<QColor> behind, double ratio) {
+    const auto apart = [&](const QColor& c) {
+        for (const QColor& b : behind)
+            if (b.isValid() && contrastRatio(c, b) < ratio) return false;
+        return true;
+    };
+    if (!colour.isValid() || apart(colour)) return colour;
     // Toward white and toward black by the same small steps: the first that
-    // reads wins, the lighter on a tie.
+    // stands apart wins, the lighter on a tie.
     for (int step = 1; step <= 20; ++step) {
         for (const QColor& end : {QColor(Qt::white), QColor(Qt::black)}) {
-            const QColor c = mixed(text, end, step / 20.0);
-            if (contrastRatio(c, background) >= kLegible) return c;
+            const QColor c = mixed(colour, end, step / 20.0);
+            if (apart(c)) return c;
         }
     }
-    return text;
+    return colour;
+}
+
+QColor legibleOn(const QColor& text, const QColor& background) {
+    constexpr double kLegible = 4.5;
+    return standingOut(text, {background}, kLegible);
 }
 
 }  // namespace tarvolin

@@ -2,6 +2,7 @@
 // The program's pictures for the widgets: resource keys ("play", "100",
 // "splash"), file paths and icon numbers turned into pixmaps and icons, and
 // the colours that keep pictures and texts legible on the palette in use.
+#include <initializer_list>
 #include <string>
 
 #include <QColor>
@@ -37,9 +38,13 @@ QIcon programIcon(int number);
 // (each plus 0.05), from 1 (alike) to 21 (black and white).
 double contrastRatio(const QColor& a, const QColor& b);
 
+// `colour` when it stands `ratio` apart from each colour behind it, else
+// the same hue made just as much lighter or darker as it takes (or as far
+// as it goes).
+QColor standingOut(const QColor& colour, std::initializer_list<QColor> behind, double ratio);
+
 // `text` when it reads on `background` (a contrast of 4.5 or more), else the
-// same hue made just as much lighter or darker as it takes to read (or as
-// far as it goes).
+// same hue made just as much lighter or darker as it takes to read.
 QColor legibleOn(const QColor& text, const QColor& background);
 
 }  // namespace tarvolin

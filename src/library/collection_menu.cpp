@@ -48,7 +48,7 @@ bool collectionFileAcceptable(Program& app, const std::string& path) {
     if (!sf::exists(path)) return true;
     const std::int64_t size = sf::fileSize(path);
     RecordFile file;
-    if (!file.Open(path, RecordFile::Mode::Read, sf::kCollectionRecord)) return size == 0 ? true : loadError();
+    if (!sf::openToRead(file, path, sf::kCollectionRecord)) return size == 0 ? true : loadError();
     std::string version;
     if (!file.GetString(1, version)) return loadError();
     if (version.empty()) return size > 0 ? loadError() : true;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <set>
@@ -44,6 +45,16 @@ struct FolderEntry {
     std::string name;
     bool folder = false;
 };
+
+// The real place of a folder, its links resolved, ending in "/"; "" when
+// it cannot be reached.
+std::string realFolder(const std::string& folder) {
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string path = storefiles::asFolder(real);
+    std::free(real);
+    return path;
+}
 
 // The visible entries of a folder (names beginning with "." are hidden),
 // plain files and folders, sorted as the folder lists sort. Symbolic links
@@ -367,8 +378,11 @@ void MediaFiles::Search_Subfolders(const std::string& rootFolder) {
     const std::vector<std::string> endings = selectedEndings(f.List3);
     std::int32_t foldersFound = 0, filesFound = 0;
     // Folders already walked, by device and inode: a link back up the tree
-    // is not followed round again.
+    // is not followed round again. A link is followed only to a folder
+    // inside the chosen one: the search stays inside it, and a link to "/"
+    // never walks the whole machine.
     std::set<std::pair<dev_t, ino_t>> visited;
+    const std::string realRoot = realFolder(root);
     std::vector<FolderEntry> entries;
     bool cancelled = false;
 
@@ -379,6 +393,7 @@ void MediaFiles::Search_Subfolders(const std::string& rootFolder) {
         queue.pop_front();
         struct stat st {};
         if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (realFolder(folder).compare(0, realRoot.size(), realRoot) != 0) continue;
         if (!visited.insert({st.st_dev, st.st_ino}).second) continue;
         // A folder that cannot be read is passed over.
         if (!listFolder(folder, entries)) {

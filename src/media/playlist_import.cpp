@@ -4,9 +4,11 @@
 // media item at once. The collection menu runs it with a file dialog; adding
 // files from folders hands it every playlist file it meets.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "app/program.h"
 #include "collection/store_files.h"
 #include "media/media_files.h"
+#include "toolkit/durable_file.h"
 #include "toolkit/runtime.h"
 
 namespace tarvolin {
@@ -58,8 +61,34 @@ bool isMediaEntry(const std::string& url) {
     return media;
 }
 
+// Whether the playlist file can be read: what is no regular file (a pipe,
+// a device behind a link) or is too large for a playlist is refused before
+// anything changes, and told in a box or, in a folder add, in the log box.
+// The file is opened away from the window's thread.
+bool playlistReadable(Program& app, const std::string& path, bool inBox) {
+    const int error = app.fileWork()
+                          .run<int>(path,
+                                    [path] {
+                                        const int fd = durable::openToRead(path, kPlaylistFileMost);
+                                        if (fd < 0) return errno;
+                                        ::close(fd);
+                                        return 0;
+                                    })
+                          .value_or(ETIMEDOUT);
+    if (error == 0) return true;
+    const std::string text = "Η λίστα \"" + path + "\" δεν διαβάζεται - The playlist \"" + path +
+                             "\" cannot be read: " + durable::refusalText(error);
+    if (inBox) {
+        app.dialogs().MsgBox(text, mb::OKOnly + mb::Exclamation);
+    } else {
+        app.collection.logLine("-> " + text);
+    }
+    return false;
+}
+
 // The playlist file, chosen in the dialog; false when the dialog is
-// cancelled or the name has no playlist ending (told in a box).
+// cancelled, the name has no playlist ending or the file cannot be read
+// (told in a box).
 bool pickPlaylistFile(Program& app, const std::string& collections, std::string& playlistPath) {
     FileDialogRequest req;
     req.Filter = "Windows Media Player PlayLists (*.wpl,*.m3u,*.wvx) | *.wpl;*.m3u;*.wvx";
@@ -74,7 +103,7 @@ bool pickPlaylistFile(Program& app, const std::string& collections, std::string&
                              mb::OKOnly + mb::Exclamation);
         return false;
     }
-    return true;
+    return playlistReadable(app, playlistPath, true);
 }
 
 // The playlist file first: a cancelled dialog or a refused name leaves the
@@ -171,34 +200,19 @@ struct EntryCounts {
     std::vector<std::pair<std::string, std::int64_t>> unreached;
 };
 
-// What the look at one entry found, away from the window's thread: its path
-// as the collection keeps it, its media item (none for a name without a
-// media ending) and whether it may become a track.
+// What the look at one entry found, away from the window's thread: whether
+// it may become a track and, unless it is in the collection already, its
+// media item.
 struct EntryLook {
-    std::string url;
-    std::shared_ptr<MediaItem> item;
     bool media = false;
+    std::shared_ptr<MediaItem> item;
 };
 
-EntryLook lookAtEntry(MediaReader& reader, const std::string& path) {
-    EntryLook look;
-    look.url = path;
-    if (path.empty() || !hasMediaEnding(path)) return look;
-    look.item = reader.readMedia(path);
-    look.url = look.item->sourceURL();
-    look.media = isMediaEntry(look.url);
-    return look;
-}
-
 // One entry of the playlist becomes a new track, or is counted as a double
-// (an empty entry too) or as no media file. An entry whose file could not
-// be reached (or did not answer: no look) joins without its values, to be
-// read later.
-void addEntry(MediaFiles& media, const std::string& entry, const std::optional<EntryLook>& look,
-              EntryCounts& counts) {
-    MediaReader& reader = media.app.mediaReader();
-    const std::string url = look ? look->url : entry;
-    const bool unreached = !look || (look->item && look->item->unreachable());
+// (an empty entry too) or as no media file. Its file is read only when it
+// may be a new track. An entry whose file could not be reached (or that did
+// not answer: no look) joins without its values, to be read later.
+void addEntry(MediaFiles& media, const std::string& url, const std::optional<EntryLook>& look, EntryCounts& counts) {
     if (url.empty() || url == " ") {
         ++counts.doubles;
     } else if (look && !look->media) {
@@ -206,13 +220,13 @@ void addEntry(MediaFiles& media, const std::string& entry, const std::optional<E
     } else if (MediaFiles::findExactPath(media.app.Form1.List2, url) >= 0) {
         ++counts.doubles;
     } else if (media.appendTrack(url)) {
-        if (unreached) {
+        if (!look || !look->item || look->item->unreachable()) {
             const std::string folder = CollectionStore::folderOf(url);
             if (counts.unreached.empty() || counts.unreached.back().first != folder)
                 counts.unreached.emplace_back(folder, 0);
             ++counts.unreached.back().second;
         } else {
-            reader.keep(url, look->item);
+            media.app.mediaReader().keep(url, look->item);
             takeItemAttributes(media.app, *look->item);
         }
         ++counts.added;
@@ -223,8 +237,8 @@ void addEntry(MediaFiles& media, const std::string& entry, const std::optional<E
 // folder page's one while adding files from folders) and, for an opened
 // playlist, the progress over `total`. The entries are looked at ahead of
 // the loop, away from the window's thread.
-EntryCounts addEntries(MediaFiles& media, const std::vector<std::string>& entries, std::int64_t total,
-                       bool pathGiven, const std::string& playlistPath) {
+EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std::int64_t total, bool pathGiven,
+                       const std::string& playlistPath) {
     Program& app = media.app;
     Form1& f = app.Form1;
     MessageLoop& loop = app.loop();
@@ -233,13 +247,26 @@ EntryCounts addEntries(MediaFiles& media, const std::vector<std::string>& entrie
                                 "- Adding files from " + playlistPath + ". Please wait...";
     EntryCounts counts;
     std::int64_t done = 0;
-    const int n = static_cast<int>(entries.size());
-    MediaReader* reader = &app.mediaReader();
-    ReadAhead<EntryLook> looks(app.fileWork(), entries,
-                               [entries, reader](std::size_t j) { return lookAtEntry(*reader, entries[j]); });
+    std::vector<std::string> urls(static_cast<std::size_t>(std::max(n, 0)));
+    // What the collection holds already needs no read.
+    std::vector<char> held(urls.size());
     for (int j = 0; j < n; ++j) {
         const auto at = static_cast<std::size_t>(j);
-        addEntry(media, entries[at], looks.take(at), counts);
+        urls[at] = playlist.sourceURL(j);
+        held[at] = MediaFiles::findExactPath(f.List2, urls[at]) >= 0;
+    }
+    MediaReader* reader = &app.mediaReader();
+    ReadAhead<EntryLook> looks(app.fileWork(), urls, [urls, held, reader](std::size_t j) {
+        EntryLook look;
+        const std::string& url = urls[j];
+        if (url.empty() || url == " ") return look;
+        look.media = isMediaEntry(url);
+        if (look.media && !held[j]) look.item = reader->readMedia(url);
+        return look;
+    });
+    for (int j = 0; j < n; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        addEntry(media, urls[at], looks.take(at), counts);
         status.setText(TimeText(loop.now()) + heading + kCrLf + "Νέα αρχεία - New Files :" + Str(counts.added) +
                        kCrLf +
                        "Διπλά αρχεία που δεν προστέθηκαν [υπάρχουν στη συλλογή] - Double Files that were not "
@@ -317,6 +344,7 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     std::string newCollectionPath = newCollectionPathGiven;
     std::string playlistPath = playlistPathGiven;
     if (!pathGiven && !choosePlaylistCollection(app, merge, newCollectionPath, playlistPath)) return;
+    if (pathGiven && !playlistReadable(app, playlistPath, false)) return;
 
     // The hidden player's reader reads the playlist file, away from the
     // window's thread.
@@ -332,8 +360,9 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
             store.logLine("-> Η λίστα δεν είναι προσβάσιμη - The playlist cannot be reached: " + playlistPath);
         }
     }
-    player.currentPlaylist = player.newPlaylistOf(newCollectionPath, entries);
-    const int n = static_cast<int>(entries.size());
+    player.currentPlaylist = player.newPlaylistOf(newCollectionPath, std::move(entries));
+    const std::shared_ptr<LibraryPlaylist> playlist = player.currentPlaylist;
+    const int n = playlist->count();
     if (n == 0) return;
 
     // An opened playlist longer than the collection holds adds nothing.
@@ -347,9 +376,9 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     std::string skippedLine;
     std::vector<std::string> unreached;
     if (!refused) {
-        const EntryCounts counts = addEntries(*this, entries, before + n - 1, pathGiven, playlistPath);
-        unreached = unreachedLines(counts);
+        const EntryCounts counts = addEntries(*this, *playlist, n, before + n - 1, pathGiven, playlistPath);
         skippedLine = skippedEntriesLine(playlistPath, counts.skipped);
+        unreached = unreachedLines(counts);
         // Adding files from folders finishes the collection itself.
         if (pathGiven) {
             if (!skippedLine.empty()) store.logLine(skippedLine);

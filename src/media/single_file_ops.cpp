@@ -35,11 +35,15 @@ bool presentButNoFile(const std::string& path) {
     return present(path) && (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode));
 }
 
-// Sends a file to the desktop's trash. Nothing there is nothing to do.
+// Sends a file to the desktop's trash. Nothing there is nothing to do. A
+// refusal keeps the file, and the trash's reason is told.
 bool trashFile(Program& app, const std::string& path) {
     if (!present(path)) return true;
     std::string error;
-    return app.desktop().moveToTrash(path, &error);
+    if (app.desktop().moveToTrash(path, &error)) return true;
+    app.collection.logLine("-> Το αρχείο δεν μεταφέρθηκε στον κάδο απορριμμάτων - The file was not moved to the trash ---> " +
+                           path + " : " + error);
+    return false;
 }
 
 // Deletes a file for good; a folder is never removed here.

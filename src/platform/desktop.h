@@ -22,8 +22,13 @@ public:
 
     // Opens a web page, mail address or local file/folder with the desktop's
     // opener. Only http, https and mailto URLs and existing local files or
-    // folders are opened; anything else is refused (false).
+    // folders are opened; anything else is refused (false). The opener's
+    // own result may come later: a failure then raises openFailed.
     virtual bool openUrl(const std::string& urlOrPath) = 0;
+    // An opening that openUrl had handed on failed after all (the desktop
+    // has no program for it, say): what was to be opened and the reason.
+    // Raised on the program's thread.
+    Event<const std::string&, const std::string&> openFailed;
     // Shows the file selected in the file manager (FileManager1.ShowItems),
     // else opens its folder.
     virtual bool revealFile(const std::string& path) = 0;

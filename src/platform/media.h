@@ -4,6 +4,7 @@
 // (tests/support). getItemInfo never fails: an absent or unreadable
 // attribute gives "", a duration 0.
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,12 @@ public:
     virtual void clear() = 0;
     virtual void insertItem(int index, std::shared_ptr<MediaItem> item) = 0;
     virtual std::shared_ptr<MediaItem> Item(int index) = 0;
+    // The path of an item, read from the playlist alone: its media file is
+    // not opened. "" when there is no such item.
+    virtual std::string sourceURL(int index) {
+        const std::shared_ptr<MediaItem> item = Item(index);
+        return item ? item->sourceURL() : std::string();
+    }
 };
 
 class PlaylistCollection {
@@ -79,8 +86,14 @@ public:
     virtual bool flush() { return true; }
 };
 
+// The most bytes a playlist file is read at: a million entries of long
+// paths stay well below it; a device behind a link would never end.
+inline constexpr std::uint64_t kPlaylistFileMost = std::uint64_t(512) << 20;
+
 // Reads a playlist file (.m3u, .wpl, .wvx, .wax, .asx) into its entries as
-// local paths, following the path rules of the program. Empty on failure.
+// local paths, following the path rules of the program. Empty on failure,
+// also for what is no regular file (a pipe, a device) or is larger than
+// kPlaylistFileMost: nothing else is waited on or read.
 // A .wpl or .asx entry without a path gives "".
 std::vector<std::string> readPlaylistFile(const std::string& path);
 

@@ -71,13 +71,16 @@ bool isOpenable(const std::string& urlOrPath) {
     return isLocalFileOrFolder(urlOrPath);
 }
 
-std::string percentEncodeUtf8(const std::string& text) {
+namespace {
+
+// Percent-encodes every byte except the unreserved characters and keep.
+std::string percentEncode(const std::string& text, char keep) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
         bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '.' || c == '_' || c == '~';
+                          c == '-' || c == '.' || c == '_' || c == '~' || (keep != 0 && c == keep);
         if (unreserved) {
             out += static_cast<char>(c);
         } else {
@@ -88,6 +91,12 @@ std::string percentEncodeUtf8(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string percentEncodeUtf8(const std::string& text) { return percentEncode(text, 0); }
+
+std::string fileUrlOfPath(const std::string& path) { return "file://" + percentEncode(path, '/'); }
 
 std::string percentDecode(const std::string& text) {
     std::string out;

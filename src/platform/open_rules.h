@@ -19,6 +19,11 @@ bool isOpenable(const std::string& urlOrPath);
 // (A-Z a-z 0-9 - . _ ~), so that it can be appended to a link.
 std::string percentEncodeUtf8(const std::string& text);
 
+// The file:// URL of an absolute path: every byte of it but "/" and the
+// unreserved characters percent-encoded, so that a name in any encoding,
+// with control characters, comes back whole from percentDecode.
+std::string fileUrlOfPath(const std::string& path);
+
 // Decodes %XX sequences; a malformed sequence is kept as it stands.
 std::string percentDecode(const std::string& text);
 

@@ -69,7 +69,7 @@ void Playback::Command10_Click(int Index) {
         const int selected = f.List2.ListIndex();
         const std::string path = selected >= 0 && selected < f.List2.ListCount() ? f.List2.List(selected) : "";
         if (!path.empty()) {
-            app.desktop().revealFile(path);
+            if (!app.desktop().revealFile(path)) app.collection.tellCannotOpen(path);
         } else {
             app.collection.logLine("-> Δεν υπάρχει κανένα αρχείο για προβολή - No file to display");
         }

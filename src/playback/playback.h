@@ -186,6 +186,11 @@ public:
     // A click on the tray icon: 513 (left) shows or hides the player window,
     // 516 (right) pops up the tray menu; anything else is ignored.
     void trayMessage(int message);
+    // A second start of the program on its data folder: the player window
+    // in use comes forward, shown from the tray (as a click on the tray icon
+    // shows it) or restored from the task bar. The window, or null when the
+    // program is ending and shows nothing any more.
+    Form* bringWindowForward();
 
     // ---- Tray menu (tray_menu.cpp) ----
     void mnusystemtraynext_Click();

@@ -63,4 +63,14 @@ void Playback::trayMessage(int message) {
     }
 }
 
+Form* Playback::bringWindowForward() {
+    ModuleState& s = app.state;
+    if (!started_ || unloading_ || shutDown_) return nullptr;
+    if (!s.WindowVisible) trayMessage(513);
+    Form& window = s.CompactMode ? static_cast<Form&>(app.Form4) : static_cast<Form&>(app.Form1);
+    window.Show();
+    if (window.WindowState() == 1) window.setWindowState(0);
+    return &window;
+}
+
 }  // namespace tarvolin

@@ -17,6 +17,18 @@ inline constexpr int DefaultButton2 = 256, DefaultButton3 = 512;
 inline constexpr int SystemModal = 4096;
 // Answers
 inline constexpr int OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
+// The answer of a box closed without a button: Cancel where there is one,
+// else No, else the last button (OK of a box with OK alone).
+inline int closedAnswer(int buttons) {
+    switch (buttons & 7) {
+        case OKCancel:
+        case YesNoCancel:
+        case RetryCancel: return Cancel;
+        case YesNo: return No;
+        case AbortRetryIgnore: return Ignore;
+        default: return OK;
+    }
+}
 }  // namespace mb
 
 // The common dialog's properties as the program sets them.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -63,16 +64,88 @@ int openRetried(const std::string& path, int flags, mode_t mode) {
 }
 
 int openRegular(const std::string& path, int flags, mode_t mode, struct stat* st) {
-    const int fd = openRetried(path, flags, mode);
+    // Opened without waiting, whatever it is; a regular file is handed back
+    // as the caller asked.
+    const int fd = openRetried(path, flags | O_NONBLOCK, mode);
     if (fd < 0) return -1;
     struct stat own;
     if (st == nullptr) st = &own;
     const bool stated = ::fstat(fd, st) == 0;
-    if (stated && S_ISREG(st->st_mode)) return fd;
-    const int e = !stated ? errno : S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+    if (stated && S_ISREG(st->st_mode) &&
+        ((flags & O_NONBLOCK) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)) {
+        return fd;
+    }
+    const int e = !stated || S_ISREG(st->st_mode) ? errno : S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     errno = e;
     return -1;
+}
+
+int openToRead(const std::string& path, std::uint64_t mostBytes, int flags, struct stat* st) {
+    struct stat own;
+    if (st == nullptr) st = &own;
+    const int fd = openRegular(path, flags | O_RDONLY, 0, st);
+    if (fd < 0) return -1;
+    if (static_cast<std::uint64_t>(st->st_size) <= mostBytes) return fd;
+    ::close(fd);
+    errno = EFBIG;
+    return -1;
+}
+
+namespace {
+
+// Up to count bytes of what the handle holds, into text; one more than a
+// bound tells a file that grew past it.
+bool readUpTo(int fd, std::uint64_t count, std::string& text) {
+    char buffer[65536];
+    while (text.size() < count) {
+        const std::uint64_t room = count - text.size();
+        const ssize_t n = retried([&] { return ::read(fd, buffer, std::min<std::uint64_t>(sizeof buffer, room)); });
+        if (n < 0) return false;
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The first count bytes of a file that openToRead opens.
+bool readOpened(const std::string& path, std::uint64_t mostBytes, std::uint64_t count, std::string& bytes) {
+    bytes.clear();
+    struct stat st;
+    const int fd = openToRead(path, mostBytes, 0, &st);
+    if (fd < 0) return false;
+    std::string text;
+    text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), count)));
+    const bool ok = readUpTo(fd, count, text);
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    if (!ok) return false;
+    bytes = std::move(text);
+    return true;
+}
+
+}  // namespace
+
+bool readWhole(const std::string& path, std::uint64_t mostBytes, std::string& bytes) {
+    if (!readOpened(path, mostBytes, mostBytes == UINT64_MAX ? mostBytes : mostBytes + 1, bytes)) return false;
+    if (bytes.size() <= mostBytes) return true;
+    bytes.clear();
+    errno = EFBIG;
+    return false;
+}
+
+bool readStart(const std::string& path, std::uint64_t mostBytes, std::size_t count, std::string& bytes) {
+    return readOpened(path, mostBytes, count, bytes);
+}
+
+std::string refusalText(int err) {
+    switch (err) {
+        case EINVAL: return "Δεν είναι κανονικό αρχείο - Not a regular file";
+        case EISDIR: return "Είναι φάκελος - Is a folder";
+        case EFBIG: return "Πολύ μεγάλο αρχείο - File too large";
+        default: return std::strerror(err);
+    }
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -210,13 +283,14 @@ namespace {
 
 // The new path written beside it: what path holds first when keep is set,
 // then bytes.
-bool replaceWith(const std::string& path, bool keep, std::string_view bytes) {
+bool replaceWith(const std::string& path, bool keep, std::string_view bytes, std::uint64_t mostBytes) {
     const std::string temp = temporaryBeside(path);
     const int out = openRetried(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (out < 0) return false;
     bool ok = true;
     if (keep) {
-        const int in = openRetried(path, O_RDONLY);
+        // Never a pipe or a device: only a regular file's bytes are kept.
+        const int in = openToRead(path, mostBytes);
         if (in >= 0) {
             ok = copyContents(in, out);
             ::close(in);
@@ -235,8 +309,10 @@ bool replaceWith(const std::string& path, bool keep, std::string_view bytes) {
 
 }  // namespace
 
-bool writeWhole(const std::string& path, std::string_view bytes) { return replaceWith(path, false, bytes); }
+bool writeWhole(const std::string& path, std::string_view bytes) { return replaceWith(path, false, bytes, 0); }
 
-bool appendWhole(const std::string& path, std::string_view bytes) { return replaceWith(path, true, bytes); }
+bool appendWhole(const std::string& path, std::string_view bytes, std::uint64_t mostBytes) {
+    return replaceWith(path, true, bytes, mostBytes);
+}
 
 }  // namespace tarvolin::durable

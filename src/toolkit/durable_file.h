@@ -1,7 +1,8 @@
 #pragma once
 // Writing files so that a kill, a full disk or a power cut leaves either
 // the old or the whole new file: temporary names beside a file, synced
-// replacement, folder syncs and the kernel's copy.
+// replacement, folder syncs and the kernel's copy. And reading the files the
+// program reads whole without ever waiting on something that is no file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,11 +25,30 @@ void removeAbandonedTemporaries(const std::string& path);
 // of a file it makes. -1 with errno.
 int openRetried(const std::string& path, int flags, mode_t mode = 0);
 // The same, for a regular file only: whether a symbolic link is followed is
-// up to flags (O_NOFOLLOW). Anything else found there is closed again and
+// up to flags (O_NOFOLLOW). The open never waits (a pipe without a writer,
+// a device): anything but a regular file found there is closed again and
 // gives -1 with errno EISDIR for a folder and EINVAL for the rest, or that
 // of fstat. st, when given, gets the status of whatever was opened, also
-// when it is refused.
+// when it is refused. The handle given back blocks as usual unless flags
+// hold O_NONBLOCK.
 int openRegular(const std::string& path, int flags, mode_t mode = 0, struct stat* st = nullptr);
+
+// A file the program reads whole (a playlist, a collection and its part
+// files, the preferences, the default file, the report) opened for reading
+// as openRegular opens it, and only when it holds at most mostBytes bytes:
+// more gives -1 with errno EFBIG. Each kind's bound lies far beyond any
+// file the program writes, so that only something else is refused (a
+// device read through a link would never end).
+int openToRead(const std::string& path, std::uint64_t mostBytes, int flags = 0, struct stat* st = nullptr);
+// Reads the whole of such a file into bytes. False with errno as
+// openToRead, or of the read (EFBIG also when it grows past mostBytes while
+// it is read).
+bool readWhole(const std::string& path, std::uint64_t mostBytes, std::string& bytes);
+// The first count bytes (fewer when it is shorter) of such a file.
+bool readStart(const std::string& path, std::uint64_t mostBytes, std::size_t count, std::string& bytes);
+// Why openToRead or readWhole refused a file, in both languages (the
+// system's own text for errors of the system).
+std::string refusalText(int err);
 
 // Copies a file over another through a temporary file that is sent to the
 // disk and then renamed over the destination, so the destination is either
@@ -66,7 +86,8 @@ bool replaceFile(const std::string& from, const std::string& to);
 // the old file or the whole new one. False, with path untouched, on failure.
 bool writeWhole(const std::string& path, std::string_view bytes);
 // The same with path's old contents (none when it is missing) before bytes:
-// an append that is there whole or not at all.
-bool appendWhole(const std::string& path, std::string_view bytes);
+// an append that is there whole or not at all. Old contents that are no
+// regular file of at most mostBytes bytes fail it (openToRead).
+bool appendWhole(const std::string& path, std::string_view bytes, std::uint64_t mostBytes = UINT64_MAX);
 
 }  // namespace tarvolin::durable

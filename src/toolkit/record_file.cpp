@@ -213,7 +213,7 @@ bool RecordFile::failErrno() {
     return fail(e, std::strerror(e));
 }
 
-bool RecordFile::Open(const std::string& path, Mode mode, int recordLength, Links links) {
+bool RecordFile::Open(const std::string& path, Mode mode, int recordLength, Links links, std::uint64_t mostBytes) {
     Close();
     if (recordLength < 1 || recordLength > 32767) return fail(BadRecordLength, "Bad record length");
     int flags = O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW | O_NONBLOCK : 0);
@@ -222,10 +222,19 @@ bool RecordFile::Open(const std::string& path, Mode mode, int recordLength, Link
         case Mode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
         case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    // Refusing links, only a regular file opens; following them, anything
-    // but a folder.
-    const int fd = links == Links::Refuse ? durable::openRegular(path, flags, 0666) : durable::openRetried(path, flags, 0666);
-    if (fd < 0) return failErrno();
+    // A file read is a regular file within its bound, opened without
+    // waiting on anything else; refusing links, only a regular file opens
+    // for writing too; following them, anything but a folder.
+    int fd;
+    if (mode == Mode::Read) {
+        fd = durable::openToRead(path, mostBytes, flags);
+    } else {
+        fd = links == Links::Refuse ? durable::openRegular(path, flags, 0666) : durable::openRetried(path, flags, 0666);
+    }
+    if (fd < 0) {
+        const int e = errno;
+        return fail(e, durable::refusalText(e));
+    }
     struct stat st;
     if (links == Links::Follow && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);

@@ -124,8 +124,11 @@ public:
     enum class Links { Follow, Refuse };
 
     // Opens path with records of recordLength bytes (1 to 32767). A file
-    // already open is closed first.
-    bool Open(const std::string& path, Mode mode, int recordLength, Links links = Links::Follow);
+    // already open is closed first. Read opens only a regular file of at most
+    // mostBytes bytes, and never waits on anything else (a pipe, a device):
+    // each kind of file has a bound no file of it reaches.
+    bool Open(const std::string& path, Mode mode, int recordLength, Links links = Links::Follow,
+              std::uint64_t mostBytes = UINT64_MAX);
     // Makes the gathered writes and closes the file; closing a file that is
     // not open does nothing and succeeds. The destructor closes too, but
     // cannot report a failure.

@@ -1,5 +1,7 @@
 #include "toolkit/scripted_dialogs.h"
 
+#include <algorithm>
+
 namespace tarvolin {
 
 int ScriptedDialogs::firstButton(int buttons) {
@@ -10,6 +12,15 @@ int ScriptedDialogs::firstButton(int buttons) {
         case mb::RetryCancel: return mb::Retry;
         default: return mb::OK;
     }
+}
+
+bool ScriptedDialogs::show(const DialogCall& call) {
+    const int depth = ++openDepth_;
+    if (onShow) onShow(call);
+    --openDepth_;
+    const bool closed = depth <= closedDepth_;
+    closedDepth_ = std::min(closedDepth_, openDepth_);
+    return closed;
 }
 
 std::vector<DialogCall> ScriptedDialogs::calls(const std::string& kind) const {
@@ -26,8 +37,9 @@ int ScriptedDialogs::MsgBox(const std::string& prompt, int buttons, const std::s
     call.prompt = prompt;
     call.title = title;
     call.buttons = buttons;
-    if (onShow) onShow(call);
-    if (!msgBox_.empty()) {
+    if (show(call)) {
+        call.answer = mb::closedAnswer(buttons);
+    } else if (!msgBox_.empty()) {
         call.answer = msgBox_.front();
         msgBox_.pop_front();
     } else {
@@ -44,9 +56,9 @@ std::string ScriptedDialogs::InputBox(const std::string& prompt, const std::stri
     call.prompt = prompt;
     call.title = title;
     call.request.FileName = defaultText;
-    if (onShow) onShow(call);
+    const bool closed = show(call);
     std::optional<std::string> a;
-    if (!input_.empty()) {
+    if (!closed && !input_.empty()) {
         a = std::move(input_.front());
         input_.pop_front();
     }
@@ -64,9 +76,9 @@ bool ScriptedDialogs::fileDialog(const char* kind, std::deque<std::optional<std:
     call.title = req.Filter;
     call.buttons = req.Flags;
     call.request = req;
-    if (onShow) onShow(call);
+    const bool closed = show(call);
     std::optional<std::string> a;
-    if (!queue.empty()) {
+    if (!closed && !queue.empty()) {
         a = std::move(queue.front());
         queue.pop_front();
     }
@@ -86,9 +98,9 @@ std::string ScriptedDialogs::PickFolder(const std::string& title, const std::str
     call.kind = "PickFolder";
     call.prompt = title;
     call.request.InitDir = startFolder;
-    if (onShow) onShow(call);
+    const bool closed = show(call);
     std::optional<std::string> a;
-    if (!folder_.empty()) {
+    if (!closed && !folder_.empty()) {
         a = std::move(folder_.front());
         folder_.pop_front();
     }

@@ -36,8 +36,12 @@ public:
     void answerFolder(std::optional<std::string> folder) { folder_.push_back(std::move(folder)); }
 
     // Runs while a dialog is open (as timers keep running inside a modal
-    // dialog), before its answer is taken.
+    // dialog), before its answer is taken. A closeOpen() meanwhile closes
+    // the dialogs open then, as the real ones close: a message box answers
+    // as a box closed without a button (mb::closedAnswer), every other
+    // dialog is cancelled, and no queued answer is taken.
     std::function<void(const DialogCall&)> onShow;
+    void closeOpen() override { closedDepth_ = openDepth_; }
 
     const std::vector<DialogCall>& transcript() const { return transcript_; }
     // The calls of one kind, in order.
@@ -68,6 +72,11 @@ private:
     std::vector<DialogCall> transcript_;
     std::vector<int> pointers_;
     int pointer_ = 0;
+    // Dialogs open now, and how many of them closeOpen closed.
+    int openDepth_ = 0;
+    int closedDepth_ = 0;
+    // Shows the dialog of call to onShow; true when it was closed meanwhile.
+    bool show(const DialogCall& call);
 };
 
 }  // namespace tarvolin

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolkit/durable_file.h"
 #include "toolkit/runtime.h"
 
 namespace tarvolin {
@@ -91,35 +92,13 @@ bool TextFileReader::fail(int number, const std::string& text) {
     return false;
 }
 
-bool TextFileReader::Open(const std::string& path) {
+bool TextFileReader::Open(const std::string& path, std::uint64_t mostBytes) {
     Close();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int e = errno;
-        return fail(e, std::strerror(e));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(EISDIR, std::strerror(EISDIR));
-    }
     std::string text;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            return fail(e, std::strerror(e));
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
+    if (!durable::readWhole(path, mostBytes, text)) {
+        const int e = errno;
+        return fail(e, durable::refusalText(e));
     }
-    ::close(fd);
     text_ = std::move(text);
     pos_ = 0;
     open_ = true;

@@ -57,7 +57,9 @@ private:
 // field.
 class TextFileReader {
 public:
-    bool Open(const std::string& path);
+    // Only a regular file of at most mostBytes bytes is read, and nothing
+    // else is waited on (a pipe, a device).
+    bool Open(const std::string& path, std::uint64_t mostBytes = UINT64_MAX);
     void Close();
     bool isOpen() const { return open_; }
     // True when nothing is left to read (or no file is open).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/program_harness.h"
 
@@ -94,6 +95,17 @@ TEST(DefaultAppFolder, AFolderTheDefaultFileCannotNameIsPassedOver) {
     // first line.
     t.makeDir("two\nlines");
     EXPECT_EQ(defaultAppFolder(t.file("two\nlines/tarvolin")), t.path() + "data/tarvolin/");
+}
+
+// An installed copy keeps its data at home, also for root, who may write
+// into the system's folders.
+TEST(DefaultAppFolder, AFolderOfTheSystemIsNeverPortable) {
+    TempDir t;
+    EnvVar xdg("XDG_DATA_HOME", t.path() + "data");
+    ASSERT_EQ(::symlink("/usr/local/bin", t.file("link").c_str()), 0);
+    for (const std::string& exe : std::vector<std::string>{"/usr/local/bin/tarvolin", "/usr/bin/tarvolin",
+                                                           "/usr/games/tarvolin", "/opt/tarvolin", t.file("link/tarvolin")})
+        EXPECT_EQ(defaultAppFolder(exe), t.path() + "data/tarvolin/") << exe;
 }
 
 TEST(DefaultAppFolder, WithoutXdgDataHomeTheHomesLocalShare) {

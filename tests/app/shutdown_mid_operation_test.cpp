@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "playback/playback_fixture.h"
-#include "platform/tags/library_folder.h"
+#include "support/playlist_services.h"
 #include "support/big_collection.h"
 
 namespace tarvolin {
@@ -22,14 +22,7 @@ struct Session {
 
     Program& app() { return *h; }
     Form1& f() { return h->Form1; }
-    void build() {
-        Services s = h.services();
-        s.makeLibrary = [this](const std::string& folder) -> std::unique_ptr<PlaylistCollection> {
-            return std::make_unique<LibraryFolder>(folder, &h.media);
-        };
-        s.readPlaylist = [](const std::string& path) { return readPlaylistFile(path); };
-        h.build(s);
-    }
+    void build() { h.build(withPlaylists(h, h.services())); }
     // n media files under folder/ that the media layer knows, rated by turns.
     std::vector<std::string> files(const std::string& folder, int n) {
         std::vector<std::string> paths;

@@ -4,6 +4,7 @@ recording checks, and ending the program as the desktop does.
 """
 import os
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -144,17 +145,23 @@ def checker_failed(text):
     return None
 
 
-def end_program(proc):
-    """SIGTERM runs the program's own shutdown; it must end cleanly."""
+def end_program(proc, when=""):
+    """SIGTERM (sent when told) runs the program's own shutdown; it must end
+    cleanly. Gives whether it did."""
+    if when:
+        print("SIGTERM %s" % when, flush=True)
     proc.send_signal(signal.SIGTERM)
+    ended = False
     try:
         out, _ = proc.communicate(timeout=60)
         text = out.decode("utf-8", "replace")
+        ended = proc.returncode == 0
         if proc.returncode != 0 and checker_failed(text):
             # The leak checker itself broke down while it stopped the
             # program's threads at the exit: no leak was found, and the
             # program's own shutdown had ended.
             print("note the leak check could not run at the exit: %s" % checker_failed(text))
+            ended = True
         else:
             check(proc.returncode == 0, "the program ends cleanly on SIGTERM (exit %s)" % proc.returncode)
     except subprocess.TimeoutExpired:
@@ -163,6 +170,31 @@ def end_program(proc):
         check(False, "the program ends within a minute of SIGTERM")
     if failures:
         sys.stdout.write(out.decode("utf-8", "replace")[-4000:])
+    return ended
+
+
+def play_collection(app_folder):
+    """A collection of the home folder's two tracks, played from the start,
+    made by the program named in TARVOLIN_MAKE_COLLECTION; gives the path of
+    its track part file."""
+    tracks = [os.path.join(os.environ["HOME"], "track%d.mp3" % i) for i in (1, 2)]
+    subprocess.run([os.environ["TARVOLIN_MAKE_COLLECTION"], app_folder + "/", "play", "20"] + tracks, check=True,
+                   stdout=subprocess.DEVNULL)
+    return os.path.join(app_folder, "tarvolin_sylloges", "play_Files.ptlf")
+
+
+def saved_classes(part_file):
+    """Each track's class as saved: the 3rd of its 45 records of 400 bytes
+    in the track part file, an Integer."""
+    with open(part_file, "rb") as f:
+        part = f.read()
+    return [struct.unpack_from("<h", part, (45 * i + 2) * 400)[0] for i in range(len(part) // (45 * 400))]
+
+
+def rate(window, label):
+    """Presses the class label ("Class A") that rates the current track."""
+    press(find(window, lambda n: n.getRole() != pyatspi.ROLE_MENU_ITEM and n.name.endswith(label) and
+               n.getState().contains(pyatspi.STATE_SHOWING)))
 
 
 def exit_with_summary():

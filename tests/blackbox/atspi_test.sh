@@ -46,13 +46,21 @@ if [[ -n "${TARVOLIN_WAYLAND:-}" ]]; then
   command -v weston >/dev/null || { echo "atspi_test: weston is missing (tools/packages-test.txt)"; exit 1; }
   export XDG_RUNTIME_DIR="$work/run" WAYLAND_DISPLAY=tarvolin-test QT_QPA_PLATFORM=wayland
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # TARVOLIN_SCREEN gives its output's size in pixels, TARVOLIN_WAYLAND_SCALE
+  # its scale.
+  size="${TARVOLIN_SCREEN:-1400x1000x24}"
+  size="${size%x*}"
+  scale="${TARVOLIN_WAYLAND_SCALE:-1}"
   weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --use-pixman --debug \
-    --width=1400 --height=1000 --idle-time=0 >"$work/weston.log" 2>&1 &
+    --width=$((${size%x*} / scale)) --height=$((${size#*x} / scale)) --scale="$scale" --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
   compositor=$!
   trap 'kill "$compositor" 2>/dev/null; wait "$compositor" 2>/dev/null; rm -rf "$work"' EXIT
   for _ in $(seq 100); do [[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]] && break; sleep 0.1; done
   dbus-run-session -- "$py" "$here/$script" "$work/tarvolin" || status=$?
 else
-  dbus-run-session -- xvfb-run -a -s "-screen 0 ${TARVOLIN_SCREEN:-1400x1000x24}" "$py" "$here/$script" "$work/tarvolin" || status=$?
+  # -noreset: what a script sets on the display (its monitors) outlasts the
+  # client that set it.
+  dbus-run-session -- xvfb-run -a -s "-noreset -screen 0 ${TARVOLIN_SCREEN:-1400x1000x24}" "$py" "$here/$script" "$work/tarvolin" || status=$?
 fi
 exit "$status"

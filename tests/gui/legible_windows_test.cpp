@@ -5,6 +5,7 @@
 // history (the program's longest captions).
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -88,18 +90,35 @@ protected:
         }
     }
     void TearDown() override {
+        setScreenArea([](const QWidget&) { return QRect(0, 0, 1920, 1080); });
         gp_.reset();
         std::filesystem::current_path(startFolder_);
     }
 
     void settle(int ms) { gp_->loop.wait(ms); }
 
+    // Each window is drawn at `zoom` of its design from now on: the
+    // screen's area is just that large for it.
+    void zoomTo(double zoom) {
+        zoom_ = zoom;
+        Program& p = gp_->program;
+        setScreenArea([this, &p, zoom](const QWidget& w) {
+            const QSize frame = w.frameGeometry().size() - w.size();
+            for (Form* f : std::initializer_list<Form*>{&p.Form1, &p.Form4, &p.Form2, &p.Form5, &p.Form3, &p.frmSplash})
+                if (gp_->view(*f).window() == &w)
+                    return QRect(0, 0, static_cast<int>(std::ceil(f->Width() / 15 * zoom)) + frame.width(),
+                                 static_cast<int>(std::ceil(f->Height() / 15 * zoom)) + frame.height());
+            return QRect(0, 0, 1920, 1080);
+        });
+    }
+
     void showAtDesignSize(Form& f) {
         f.Show();
+        gp_->view(f).syncWindow(Property::Geometry);
         settle(50);
         const FormWindow* w = gp_->view(f).window();
-        EXPECT_EQ(w->width(), f.Width() / 15) << f.objectName();
-        EXPECT_EQ(w->height(), f.Height() / 15) << f.objectName();
+        EXPECT_NEAR(w->width(), f.Width() / 15 * zoom_, 1) << f.objectName();
+        EXPECT_NEAR(w->height(), f.Height() / 15 * zoom_, 1) << f.objectName();
     }
 
     // Shows every page of the main window, then every other window, each at
@@ -140,6 +159,7 @@ protected:
 
     std::unique_ptr<GuiProgram> gp_;
     std::filesystem::path startFolder_;
+    double zoom_ = 1.0;
 };
 
 TEST_F(LegibleWindows, EveryTextShowsWholeWhilePlayingAndInClassPlayGoingBack) {
@@ -157,6 +177,45 @@ TEST_F(LegibleWindows, EveryTextShowsWholeWhilePlayingAndInClassPlayGoingBack) {
     ASSERT_TRUE(p.Form1.Label2[1].Visible());
     cuts = cutEverywhere();
     EXPECT_TRUE(cuts.empty()) << joined(cuts);
+}
+
+// The marks that do not fit beside their texts: a check box's or option
+// button's mark taller than its control, a list's check mark taller than
+// its rows.
+std::vector<std::string> marksCut(QWidget* window) {
+    std::vector<std::string> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        const std::string where = w->accessibleDescription().toStdString();
+        int mark = 0, room = 0;
+        if (qobject_cast<QCheckBox*>(w)) mark = w->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, w);
+        else if (qobject_cast<QRadioButton*>(w)) mark = w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, w);
+        room = w->height();
+        if (auto* list = qobject_cast<QListView*>(w); list && list->model() && list->model()->rowCount() > 0 &&
+                                                        (list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsUserCheckable)) {
+            mark = w->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, w);
+            room = list->sizeHintForRow(0);
+        }
+        if (mark > room)
+            out.push_back(where + ": a mark of " + std::to_string(mark) + " px in " + std::to_string(room) + " px");
+    }
+    return out;
+}
+
+// Drawn smaller than its design, as small as a window's texts stay legible
+// (three quarters), or a little larger, every window still shows its texts
+// and marks whole: the style's margins shrink with the texts.
+TEST_F(LegibleWindows, EveryTextAndMarkShowsWholeInAWindowDrawnSmallerThanItsDesign) {
+    for (double zoom : {0.75, 0.875}) {
+        zoomTo(zoom);
+        std::vector<std::string> all;
+        forEachWindow([&all, zoom](FormWindow& w, const std::string& name) {
+            const std::string at = name + " at " + std::to_string(zoom) + ": ";
+            for (const std::string& cut : cutTexts(&w)) all.push_back(at + cut);
+            for (const std::string& cut : marksCut(&w)) all.push_back(at + cut);
+        });
+        EXPECT_TRUE(all.empty()) << joined(all);
+    }
 }
 
 // What stands off the place its window's design gives it: a list row cut by

@@ -361,6 +361,20 @@ TEST_F(SubfolderSearchTest, LinksBackUpTheTreeEndTheWalk) {
     EXPECT_EQ(folders(), (std::vector<std::string>{disk.path() + "loop/"}));
 }
 
+// The search stays inside the chosen folder: a link out of it (to another
+// folder, to "/") is not followed, one to a folder inside it adds nothing.
+TEST_F(SubfolderSearchTest, ALinkOutOfTheChosenFolderIsNotFollowed) {
+    const std::string chosen = disk.path() + "chosen/";
+    file("chosen/in/1.mp3");
+    file("outside/2.mp3");
+    fs::create_directory_symlink(disk.path() + "outside", chosen + "out");
+    fs::create_directory_symlink("/", chosen + "top");
+    fs::create_directory_symlink(chosen + "in", chosen + "again");
+    chooseTypes({"*.mp3"});
+    media().Search_Subfolders(chosen);
+    EXPECT_EQ(folders(), (std::vector<std::string>{chosen + "again/"}));
+}
+
 TEST_F(SubfolderSearchTest, FoldersGoneDuringTheWalkArePassedOver) {
     file("a/1.mp3");
     file("b/2.mp3");

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "media/media_files.h"
@@ -497,6 +498,17 @@ TEST_F(PlaylistsTest, OnlyMediaFilesComeInAndTheRestIsCountedOnce) {
     EXPECT_TRUE(has(logText(), line)) << logText().substr(0, 400);
 }
 
+// Only an entry whose name ends in a media type is opened to read it: no
+// file of the system, no pipe, no note beside the songs.
+TEST_F(PlaylistsTest, AnEntryWithoutAMediaNameIsNeverOpened) {
+    const std::string song = file("probe/song.mp3");
+    file("probe/notes.txt");
+    ASSERT_EQ(::mkfifo(disk.file("probe/pipe").c_str(), 0600), 0);
+    openFromMenu(false, fixtures::writeBytes(disk.file("probe/list.m3u"), "song.mp3\nnotes.txt\n/etc/shadow\npipe\n"));
+    EXPECT_EQ(tracks(), std::vector<std::string>{song});
+    for (const std::string& path : h.media.newMediaPaths) EXPECT_EQ(path, song);
+}
+
 TEST_F(PlaylistsTest, ALinkIsTakenOnlyForAMediaFileOfItsOwnName) {
     file("links/song.mp3");
     file("links/secret");
@@ -698,6 +710,29 @@ TEST_F(PlaylistExportTest, AnExportThatReachesNoFileIsToldAsAFailure) {
     const std::string log = bare->Form1.Text2[0].Text();
     EXPECT_TRUE(has(log, failure)) << log.substr(0, 300);
     EXPECT_FALSE(has(log, "Changes"));
+}
+
+// Whatever the file names, the export is well-formed XML, and both the
+// library and the import read the very same paths back: a Latin-1 name from
+// an old disk, a Greek one, one holding "\", control characters, "&" and "<".
+TEST_F(PlaylistExportTest, AnyFileNameIsExportedAsXmlAndImportedBackUnchanged) {
+    const std::vector<std::string> paths = {file("names/caf\xE9.mp3"), file("names/Ωραίο τραγούδι.mp3"),
+                                            file("names/back\\slash.mp3"), file("names/tab\t\x01 bell\x07.mp3"),
+                                            file("names/R&B <live>.mp3")};
+    for (const std::string& p : paths) ASSERT_TRUE(media().appendTrack(p));
+    d().TrackArtist[0] = "Caf\xE9 \x01 band";  // a tag in an old code page, with a control character
+    exportAs("names");
+    const std::string wpl = library() + "names.wpl";
+    EXPECT_EQ(std::system(("xmllint --noout '" + wpl + "'").c_str()), 0) << fixtures::readBytes(wpl);
+
+    const auto lists = stored("names");
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0]->count(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lists[0]->Item(i)->sourceURL(), paths[static_cast<std::size_t>(i)]);
+
+    h.dialogs.answerMsgBox(mb::No);  // do not save the exported collection
+    openFromMenu(false, wpl);
+    EXPECT_EQ(tracks(), paths);
 }
 
 // An export over a playlist that Esc or a shutdown stops leaves the

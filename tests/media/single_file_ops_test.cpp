@@ -161,11 +161,14 @@ TEST_F(SingleFileOpsTest, FailedDeletionsAreReported) {
     state().DeleteToRecycle = true;
     EXPECT_EQ(run(disk.file("gone.mp3"), "", 2), 0);
 
-    // A trash that refuses is a failure, and the file stays.
-    h.desktop.failNextTrash();
+    // A trash that refuses is a failure, and the file stays; the trash's
+    // reason is told.
+    h.desktop.failNextTrash(1, "Trashing on system internal mounts is not supported");
     EXPECT_EQ(run(kept, "", 2), 2);
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_EQ(logLines()[0], "-> XXX αδυναμία διαγραφής - failed to delete ---> " + kept);
+    EXPECT_EQ(logLines()[1], "-> Το αρχείο δεν μεταφέρθηκε στον κάδο απορριμμάτων - The file was not moved to the "
+                             "trash ---> " + kept + " : Trashing on system internal mounts is not supported");
 
     // A folder is never deleted as a file.
     state().DeleteToRecycle = false;

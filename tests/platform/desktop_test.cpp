@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/autostart.h"
@@ -67,7 +68,7 @@ int childJob() {
     } else if (what == "reveal") {
         DesktopHooks hooks;
         std::string opened;
-        hooks.openUrl = [&opened](const std::string& url) {
+        hooks.openUrl = [&opened](const std::string& url, DesktopHooks::OpenFailure) {
             opened += url + "\n";
             return true;
         };
@@ -77,7 +78,7 @@ int childJob() {
     } else if (what == "open") {
         // The toolkit's opener fails, as it does without xdg-open.
         DesktopHooks hooks;
-        hooks.openUrl = [](const std::string&) { return false; };
+        hooks.openUrl = [](const std::string&, DesktopHooks::OpenFailure) { return false; };
         LinuxDesktop desktop(hooks);
         ok = desktop.openUrl(arg);
         childWrite(desktop.lastError());
@@ -271,11 +272,11 @@ TEST_F(AutostartTest, OnWritesTheEntryAndOffRemovesIt) {
 }
 
 TEST_F(AutostartTest, ExecutablePathsAreQuotedAndMadeAbsolute) {
-    // A blank, a quote, a dollar sign, a backslash and a percent sign must
-    // reach the session's launcher as one argument, unchanged.
-    EXPECT_EQ(autostartEntryText("/home/ana/my apps/\"t\"$x\\%.bin"),
+    // A blank, a quote, a dollar sign and a backslash must reach the
+    // session's launcher as one argument, unchanged.
+    EXPECT_EQ(autostartEntryText("/home/ana/my apps/\"t\"$x\\.bin"),
               "[Desktop Entry]\nType=Application\nName=tarvolin\n"
-              "Exec=\"/home/ana/my apps/\\\\\"t\\\\\"\\\\$x\\\\\\\\%%.bin\"\n");
+              "Exec=\"/home/ana/my apps/\\\\\"t\\\\\"\\\\$x\\\\\\\\.bin\"\n");
 
     const std::string cwd = std::filesystem::current_path().string();
     LinuxDesktop desktop;
@@ -285,6 +286,35 @@ TEST_F(AutostartTest, ExecutablePathsAreQuotedAndMadeAbsolute) {
     // No executable given: the running program's own.
     ASSERT_TRUE(desktop.setAutostart(true, "", nullptr, nullptr));
     EXPECT_NE(readFile(autostartEntryPath()).find("Exec=\"" + currentExecutablePath() + "\""), std::string::npos);
+}
+
+// The entry as GLib's launcher (that of GNOME's session) reads and starts
+// it: the program named, whatever its path holds, reaches the program as
+// its own path. A "%" (written "%%" in Exec) made the launcher drop the
+// entry: it looked for a program of the path still written with "%%".
+TEST_F(AutostartTest, TheSessionsLauncherStartsTheProgramWhateverItsPathHolds) {
+    const std::string names[] = {"plain", "a b", "100%", "%u %f", "q\"uote", "back\\slash", "$HOME", "`tick`",
+                                 "it's", "semi;colon&amp|pipe", "~tilde*star?#hash", "(paren)<lt>", "tab\tstop",
+                                 "all % \" $ \\ ` %%"};
+    const std::string marker = dir_.file("started");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string exe = dir_.makeDir("apps/" + name) + "tarvolin";
+        writeFile(exe, "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + "'\n");
+        ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+        ::unlink(marker.c_str());
+        ASSERT_TRUE(writeAutostartEntry(exe, nullptr));
+
+        GDesktopAppInfo* entry = g_desktop_app_info_new_from_filename(autostartEntryPath().c_str());
+        ASSERT_NE(entry, nullptr) << readFile(autostartEntryPath());
+        GError* error = nullptr;
+        EXPECT_TRUE(g_app_info_launch(G_APP_INFO(entry), nullptr, nullptr, &error))
+            << (error ? error->message : "");
+        if (error) g_error_free(error);
+        g_object_unref(entry);
+        for (int i = 0; i < 200 && readFile(marker).empty(); ++i) ::usleep(25000);
+        EXPECT_EQ(readFile(marker), exe);
+    }
 }
 
 TEST_F(AutostartTest, ConfigFolderFallsBackToHome) {
@@ -368,7 +398,7 @@ TEST(DesktopOpen, LinuxDesktopRefusesBeforeTheOpenerAndGivesItUris) {
 
     std::vector<std::string> opened;
     DesktopHooks hooks;
-    hooks.openUrl = [&opened](const std::string& url) {
+    hooks.openUrl = [&opened](const std::string& url, DesktopHooks::OpenFailure) {
         opened.push_back(url);
         return true;
     };

@@ -151,6 +151,97 @@ TEST_F(PlaylistFiles, UnreadableOrUnknownFilesGiveNothing) {
     readPlaylistFile(dir.file("noise.wvx"));  // no crash, whatever it finds
 }
 
+// Text as UTF-16 of either byte order, behind its byte order mark.
+std::string utf16WithMark(const std::u16string& text, bool bigEndian) {
+    std::string out;
+    for (const char16_t unit : u"\uFEFF" + text) {
+        const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
+TEST_F(PlaylistFiles, Utf16ListsWithTheirByteOrderMarkAreRead) {
+    const std::string greek = touch("Μουσική/Ένα τραγούδι.mp3");
+    const std::string emoji = touch("\xF0\x9F\x8E\xB5 note.mp3");
+    const std::u16string text = u"#EXTM3U\r\n#EXTINF:10,Ένα\r\nΜουσική\\Ένα τραγούδι.mp3\r\n\r\n\U0001F3B5 note.mp3\r\n";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "UTF-16 BE" : "UTF-16 LE");
+        const std::string list = writeBytes(dir.file("wide.m3u"), utf16WithMark(text, bigEndian));
+        EXPECT_EQ(readPlaylistFile(list), (std::vector<std::string>{greek, emoji}));
+    }
+}
+
+// One entry whose bytes are not UTF-8 (a Latin-1 name from an old disk, or
+// a name in the Greek code page) leaves every other entry as it is.
+TEST_F(PlaylistFiles, EachEntryIsDecodedOnItsOwn) {
+    const std::string latin1 = touch("caf\xE9.mp3");  // "café" in Latin-1, as the disk holds it
+    const std::string greek = touch("Ελληνικά/Τίτλος.mp3");
+    const std::string old = touch("Παλιά.mp3");
+    const std::string oldName = "\xD0\xE1\xEB\xE9\xDC.mp3";  // "Παλιά.mp3" in the Greek code page
+    struct Case {
+        const char* file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"mixed.m3u", "caf\xE9.mp3\r\nΕλληνικά/Τίτλος.mp3\r\n" + oldName + "\r\n"},
+        {"mixed.wpl", "<?wpl version=\"1.0\"?><smil><body><seq><media src=\"caf\xE9.mp3\"/>"
+                      "<media src=\"Ελληνικά/Τίτλος.mp3\"/><media src=\"" + oldName + "\"/></seq></body></smil>"},
+        {"mixed.asx", "<asx><entry><ref href=\"caf\xE9.mp3\"/></entry><entry><ref href=\"Ελληνικά/Τίτλος.mp3\"/>"
+                      "</entry><entry><ref href=\"" + oldName + "\"/></entry></asx>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(readPlaylistFile(writeBytes(dir.file(c.file), c.text)),
+                  (std::vector<std::string>{latin1, greek, old}));
+    }
+}
+
+// "\" is a character of a Linux name unless the entry looks like a Windows
+// path or names nothing as written; "%XX" is taken decoded only when the
+// name as written names nothing.
+TEST_F(PlaylistFiles, BackslashesAndPercentEscapesFollowWhatIsOnDisk) {
+    touch("back\\slash.mp3");
+    touch("dir/x.mp3");
+    touch("my song.mp3");
+    touch("100%25 pure.mp3");
+    touch("Ήχοι/ένα δύο.mp3");
+    const std::string r = root();
+    const std::pair<const char*, std::string> cases[] = {
+        {"back\\slash.mp3", r + "/back\\slash.mp3"},
+        {"dir\\x.mp3", r + "/dir/x.mp3"},
+        {"BACK\\SLASH.MP3", r + "/back\\slash.mp3"},
+        {"gone\\y.mp3", r + "/gone/y.mp3"},
+        {"C:\\back\\slash.mp3", "C:/back/slash.mp3"},
+        {"my%20song.mp3", r + "/my song.mp3"},
+        {"100%25 pure.mp3", r + "/100%25 pure.mp3"},
+        {"%CE%89%CF%87%CE%BF%CE%B9\\%CE%AD%CE%BD%CE%B1%20%CE%B4%CF%8D%CE%BF.mp3", r + "/Ήχοι/ένα δύο.mp3"},
+        {"ΉΧΟΙ/ΈΝΑ%20ΔΎΟ.MP3", r + "/Ήχοι/ένα δύο.mp3"},
+        {"gone%20away.mp3", r + "/gone%20away.mp3"},
+    };
+    for (const auto& [entry, expected] : cases) EXPECT_EQ(resolvePlaylistEntry(entry, r), expected) << entry;
+}
+
+// Each component of a path that does not exist as written is matched
+// without regard to case against the names of its folder.
+TEST_F(PlaylistFiles, ComponentsAreMatchedWithoutRegardToCase) {
+    touch("Rock/Ένας Δίσκος/Τραγούδι Σου.mp3");
+    touch("Rock/Ένας Δίσκος/ÉTÉ.flac");
+    touch("Кино/Группа.ogg");
+    touch("Ζ/caf\xE9.mp3");
+    const std::string r = root();
+    const std::pair<const char*, std::string> cases[] = {
+        {"rock/ΈΝΑΣ ΔΊΣΚΟΣ/τραγούδι σου.MP3", r + "/Rock/Ένας Δίσκος/Τραγούδι Σου.mp3"},
+        {"ROCK/ένας δίσκος/τραγούδι σοΥ.mp3", r + "/Rock/Ένας Δίσκος/Τραγούδι Σου.mp3"},
+        {"Rock/ένας δίσκοσ/été.FLAC", r + "/Rock/Ένας Δίσκος/ÉTÉ.flac"},
+        {"кино/ГРУППА.OGG", r + "/Кино/Группа.ogg"},
+        {"ζ/CAF\xE9.MP3", r + "/Ζ/caf\xE9.mp3"},
+        {"rock/Ένας Δίσκος/other.mp3", r + "/rock/Ένας Δίσκος/other.mp3"},
+        {"Rock/Ενας Δισκος/Τραγούδι Σου.mp3", r + "/Rock/Ενας Δισκος/Τραγούδι Σου.mp3"},
+    };
+    for (const auto& [entry, expected] : cases) EXPECT_EQ(resolvePlaylistEntry(entry, r), expected) << entry;
+}
+
 TEST(PlaylistEntry, PathRules) {
     EXPECT_EQ(resolvePlaylistEntry("  ", "/x"), "");
     EXPECT_EQ(resolvePlaylistEntry("a\\b\\..\\c.mp3", "/nowhere/lists"), "/nowhere/lists/a/c.mp3");

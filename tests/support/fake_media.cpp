@@ -75,6 +75,10 @@ std::string FakeMediaReader::attribute(const std::string& path, const std::strin
 std::shared_ptr<MediaItem> FakeMediaReader::newMedia(const std::string& path) {
     if (onRead) onRead(path);
     ++newMediaCalls;
+    {
+        std::lock_guard<std::mutex> lock(pathsMutex_);
+        newMediaPaths.push_back(path);
+    }
     return std::make_shared<FakeMediaItem>(*this, path);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ public:
     std::vector<Write> writes;
     // Items are also read on the program's worker threads.
     std::atomic<int> newMediaCalls = 0;
+    std::vector<std::string> newMediaPaths;  // every path asked for, in order
 
     // Names the media layer never writes.
     static bool isReadOnlyName(const std::string& name);
@@ -59,6 +61,7 @@ public:
 private:
     friend class FakeMediaItem;
     std::map<std::string, FakeMediaFile> files_;
+    std::mutex pathsMutex_;
 };
 
 }  // namespace tarvolin

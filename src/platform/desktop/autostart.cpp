@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "toolkit/durable_file.h"
+
 namespace tarvolin {
 
 namespace {
@@ -89,25 +91,19 @@ std::string quoteExecArgument(const std::string& arg) {
     return value;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string autostartEntryPath() { return autostartFolder() + "/tarvolin.desktop"; }
 
 std::string autostartEntryText(const std::string& executable) {
-    return "[Desktop Entry]\nType=Application\nName=tarvolin\nExec=" + quoteExecArgument(executable) + "\n";
+    // A "%" is written "%%" as the rules of Exec ask, but GLib's launcher
+    // (GNOME's autostart) looks for the program named before it expands
+    // "%%", finds none and drops the entry: such a path is handed to the
+    // shell as an argument, which every launcher expands first.
+    const std::string command = executable.find('%') == std::string::npos
+                                    ? quoteExecArgument(executable)
+                                    : "/bin/sh -c " + quoteExecArgument("exec \"$0\"") + " " + quoteExecArgument(executable);
+    return "[Desktop Entry]\nType=Application\nName=tarvolin\nExec=" + command + "\n";
 }
 
 bool autostartEntryExists() {
@@ -128,24 +124,9 @@ bool writeAutostartEntry(const std::string& executable, AutostartError* error) {
         fail(error, AutostartFailure::Opening, errno);
         return false;
     }
-    const std::string path = folder + "/tarvolin.desktop";
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        fail(error, AutostartFailure::Opening, errno);
-        return false;
-    }
-    if (!writeAll(fd, autostartEntryText(exe)) || ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        fail(error, AutostartFailure::Setting, err);
-        return false;
-    }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        fail(error, AutostartFailure::Setting, err);
+    // Written whole under a temporary name, then renamed over the entry.
+    if (!durable::writeWhole(folder + "/tarvolin.desktop", autostartEntryText(exe))) {
+        fail(error, AutostartFailure::Setting, errno);
         return false;
     }
     return true;

@@ -45,8 +45,20 @@ bool LinuxDesktop::openUrl(const std::string& urlOrPath) {
         return false;
     }
     // The toolkit's opener needs a helper (xdg-open) that a bare system may
-    // lack; the desktop's default application for the URL is asked then.
-    if (hooks_.openUrl && hooks_.openUrl(url)) return true;
+    // lack or that finds no program for the URL; the desktop's default
+    // application for it is asked then, at once or once the helper has
+    // ended in failure. Only when that fails too is the failure told.
+    if (hooks_.openUrl) {
+        std::weak_ptr<char> alive = alive_;
+        auto failed = [this, alive, url, target = urlOrPath](const std::string& reason) {
+            if (alive.expired()) return;
+            std::string fallback;
+            if (launchDefault(url, &fallback)) return;
+            lastError_ = reason + "; " + fallback;
+            openFailed.raise(target, lastError_);
+        };
+        if (hooks_.openUrl(url, failed)) return true;
+    }
     return launchDefault(url, &lastError_);
 }
 

@@ -7,12 +7,14 @@
 // hooks (DesktopHooks) rather than subclassing, so that openUrl here always
 // applies the whitelist (isOpenable) before any hook sees a URL. A hook
 // left empty falls back to: GIO's default application for URLs (also when
-// the URL hook fails), a clipboard held inside the program, and the default
-// ScreenSize.
+// the URL hook fails, at once or once its opener has ended), a clipboard
+// held inside the program, and the default ScreenSize. An opening that
+// fails after openUrl has returned is told through openFailed.
 //
 // The beep is a sine tone through libmpv; the beep hook (the toolkit's own
 // beep) sounds only when libmpv could not take the tone.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/desktop.h"
@@ -20,9 +22,13 @@
 namespace tarvolin {
 
 struct DesktopHooks {
-    // Opens a URL that passed the whitelist. Local files arrive as file://
-    // URIs, web and mail addresses as given.
-    std::function<bool(const std::string& url)> openUrl;
+    // Told on the program's thread when an opening that openUrl started has
+    // failed after all, with the reason.
+    using OpenFailure = std::function<void(const std::string& reason)>;
+    // Starts the opening of a URL that passed the whitelist (false when it
+    // cannot even start). Local files arrive as file:// URIs, web and mail
+    // addresses as given.
+    std::function<bool(const std::string& url, OpenFailure failed)> openUrl;
     std::function<void(const std::string& text)> setClipboardText;
     std::function<std::string()> clipboardText;
     std::function<ScreenSize()> screenSize;
@@ -66,6 +72,9 @@ private:
     DesktopHooks hooks_;
     std::string clipboard_;
     std::string lastError_;
+    // An opener's late answer finds out through this whether the desktop is
+    // still there.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace tarvolin

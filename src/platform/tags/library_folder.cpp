@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/open_rules.h"
+#include "platform/tags/text_encoding.h"
 #include "platform/tags/xml_scan.h"
 #include "toolkit/durable_file.h"
 
@@ -61,18 +63,31 @@ std::string fileStem(const std::string& title) {
     return s;
 }
 
+// A path as an element's src: as it is when XML carries it as it is and no
+// reader can take its "\" for a separator; else its file:// URL, which gives
+// back the same bytes (a name that is not UTF-8, or with control characters).
+std::string sourceOfPath(const std::string& path) {
+    if (path.empty() || path[0] != '/') return path;
+    const bool plain = xml::carriesAsIs(path) && path.find('\\') == std::string::npos;
+    return plain ? path : fileUrlOfPath(path);
+}
+
+// The path an element's src names: a file:// URL percent-decoded into its
+// bytes, anything else as written.
+std::string pathOfSource(const std::string& src) {
+    if (src.size() < 8 || !sameNoCase(src.substr(0, 7), "file://")) return src;
+    std::string rest = src.substr(7);
+    if (rest.size() > 9 && sameNoCase(rest.substr(0, 10), "localhost/")) rest.erase(0, 9);
+    return rest[0] == '/' ? percentDecode(rest) : src;
+}
+
+// The playlist file's bytes, or its first limit bytes; nothing of what is
+// no regular file (a pipe, a device) or is too large to be a playlist.
 std::string readAll(const std::string& path, size_t limit = std::string::npos) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return {};
-    if (limit == std::string::npos) {
-        std::ostringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-    std::string buf(limit, '\0');
-    f.read(buf.data(), static_cast<std::streamsize>(limit));
-    buf.resize(static_cast<size_t>(f.gcount()));
-    return buf;
+    std::string bytes;
+    const bool read = limit == std::string::npos ? durable::readWhole(path, kPlaylistFileMost, bytes)
+                                                 : durable::readStart(path, kPlaylistFileMost, limit, bytes);
+    return read ? bytes : std::string();
 }
 
 // The text of the first <title> element, entities decoded; none when the
@@ -87,7 +102,7 @@ std::optional<std::string> titleOf(const std::string& text) {
             ++start;
             size_t end = text.find('<', start);
             if (end == std::string::npos) end = text.size();
-            return xml::decodeEntities(text.substr(start, end - start));
+            return text::decodeLegacyText(xml::decodeEntities(text.substr(start, end - start)));
         }
         ++pos;
     }
@@ -139,9 +154,9 @@ struct LibraryFolder::State {
             auto e = std::make_shared<Entry>();
             for (const auto& a : t.attributes) {
                 if (sameNoCase(a.first, "src"))
-                    e->src = a.second;
+                    e->src = pathOfSource(a.second);
                 else
-                    e->attributes.push_back(a);
+                    e->attributes.emplace_back(a.first, text::decodeLegacyText(a.second));
             }
             entries.push_back(std::move(e));
         });
@@ -158,7 +173,7 @@ struct LibraryFolder::State {
         out += "        <title>" + xml::escapeAttribute(title) + "</title>\n";
         out += "    </head>\n    <body>\n        <seq>\n";
         for (const auto& e : entries) {
-            out += "            <media src=\"" + xml::escapeAttribute(e->src) + "\"";
+            out += "            <media src=\"" + xml::escapeAttribute(sourceOfPath(e->src)) + "\"";
             for (const auto& a : e->attributes) out += " " + a.first + "=\"" + xml::escapeAttribute(a.second) + "\"";
             out += "/>\n";
         }

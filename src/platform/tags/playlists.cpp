@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/media.h"
@@ -16,6 +17,7 @@
 #include "platform/tags/playlist_paths.h"
 #include "platform/tags/text_encoding.h"
 #include "platform/tags/xml_scan.h"
+#include "toolkit/durable_file.h"
 
 namespace tarvolin {
 
@@ -23,7 +25,7 @@ namespace {
 
 bool exists(const std::string& path) {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0;
+    return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0;
 }
 
 std::string lowerAscii(std::string s) {
@@ -54,6 +56,12 @@ bool isOtherUrl(std::string_view s) {
     return true;
 }
 
+std::string withSlashes(std::string s) {
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
 // Removes "." and ".." segments and doubled separators of an absolute path.
 std::string normalise(const std::string& path) {
     std::vector<std::string> parts;
@@ -72,17 +80,23 @@ std::string normalise(const std::string& path) {
     return out.empty() ? "/" : out;
 }
 
-// Lists of folders already read during one playlist.
-using FolderCache = std::map<std::string, std::vector<std::string>>;
+// An entry's path, taken from the playlist's folder when it is relative.
+std::string absolutePath(const std::string& entry, const std::string& folder) {
+    return normalise(!entry.empty() && entry[0] == '/' ? entry : folder + "/" + entry);
+}
 
-const std::vector<std::string>& folderNames(FolderCache& cache, const std::string& folder) {
+// The names of the folders already read during one playlist, by their
+// folded spelling; of names that fold alike, the first the folder lists.
+using FolderCache = std::map<std::string, std::unordered_map<std::string, std::string>>;
+
+const std::unordered_map<std::string, std::string>& folderNames(FolderCache& cache, const std::string& folder) {
     auto it = cache.find(folder);
     if (it != cache.end()) return it->second;
-    std::vector<std::string> names;
+    std::unordered_map<std::string, std::string> names;
     if (DIR* d = opendir(folder.empty() ? "/" : folder.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
+            if (n != "." && n != "..") names.emplace(text::foldCase(n), std::move(n));
         }
         closedir(d);
     }
@@ -102,18 +116,37 @@ std::string matchIgnoringCase(const std::string& path, FolderCache& cache) {
             current = exact;
             continue;
         }
-        const std::string folded = text::foldCase(seg);
-        std::string found;
-        for (const std::string& name : folderNames(cache, current)) {
-            if (text::foldCase(name) == folded) {
-                found = name;
-                break;
-            }
-        }
-        if (found.empty()) return {};
-        current += "/" + found;
+        const auto& names = folderNames(cache, current);
+        const auto found = names.find(text::foldCase(seg));
+        if (found == names.end()) return {};
+        current += "/" + found->second;
     }
     return current.empty() ? "/" : current;
+}
+
+// The readings of an entry's text as a path, the likeliest first: bytes
+// that are not UTF-8 are the name's own bytes (a Latin-1 name on an old
+// disk), else text in the Greek code page.
+void addReadings(std::vector<std::string>& readings, const std::string& bytes) {
+    readings.push_back(bytes);
+    if (!text::isValidUtf8(bytes)) readings.push_back(text::windows1253ToUtf8(bytes));
+}
+
+// The first reading that names a file as written, else the first that
+// names one once matched without regard to case, else fallback.
+std::string firstFound(const std::vector<std::string>& readings, const std::string& folder, FolderCache& cache,
+                       const std::string& fallback) {
+    std::vector<std::string> paths;
+    for (const std::string& r : readings) {
+        paths.push_back(absolutePath(r, folder));
+        if (exists(paths.back())) return paths.back();
+    }
+    for (const std::string& p : paths) {
+        if (p.find('\0') != std::string::npos) continue;
+        std::string matched = matchIgnoringCase(p, cache);
+        if (!matched.empty()) return matched;
+    }
+    return fallback;
 }
 
 std::string resolveEntry(std::string entry, const std::string& folder, FolderCache& cache) {
@@ -123,37 +156,48 @@ std::string resolveEntry(std::string entry, const std::string& folder, FolderCac
     if (b == std::string::npos) return {};
     entry = entry.substr(b, e - b + 1);
 
+    std::vector<std::string> readings;
     if (startsWithNoCase(entry, "file:")) {
-        std::string rest = entry.substr(5);
-        for (char& c : rest)
-            if (c == '\\') c = '/';
+        // "\" in a URL comes from Windows; an encoded one (%5C) stays.
+        std::string rest = withSlashes(entry.substr(5));
         if (rest.rfind("//", 0) == 0) {
             rest.erase(0, 2);  // authority: empty or "localhost" is this machine
             if (startsWithNoCase(rest, "localhost/")) rest.erase(0, 9);
             else if (!rest.empty() && rest[0] != '/') rest = "//" + rest;  // another host: keep as text
         }
-        // Percent escapes give bytes; those bytes are UTF-8 or an old code page.
-        entry = text::decodeLegacyText(percentDecode(rest));
-        if (entry.size() >= 3 && entry[0] == '/' && hasDriveLetter(std::string_view(entry).substr(1))) entry.erase(0, 1);
-    } else if (isOtherUrl(entry)) {
-        return entry;
+        // Percent escapes give the bytes of the name.
+        const std::string bytes = percentDecode(rest);
+        if (bytes.size() >= 3 && bytes[0] == '/' && hasDriveLetter(std::string_view(bytes).substr(1)))
+            return text::decodeLegacyText(bytes.substr(1));  // a path from Windows stays as text
+        if (bytes.empty()) return {};
+        if (bytes.rfind("//", 0) == 0) return text::decodeLegacyText(bytes);  // another host
+        addReadings(readings, bytes);
+        return firstFound(readings, folder, cache, absolutePath(bytes, folder));
     }
-    for (char& c : entry)
-        if (c == '\\') c = '/';
-    if (hasDriveLetter(entry)) return entry;  // a path from Windows stays as text
-    if (entry.rfind("//", 0) == 0) return entry;  // a network share, likewise
+    if (isOtherUrl(entry)) return text::decodeLegacyText(entry);
+    // A path from Windows (a drive letter) or a network share stays as text.
+    if (hasDriveLetter(entry) || entry.rfind("\\\\", 0) == 0 || entry.rfind("//", 0) == 0)
+        return text::decodeLegacyText(withSlashes(entry));
 
-    std::string path = entry[0] == '/' ? entry : folder + "/" + entry;
-    path = normalise(path);
-    if (exists(path)) return path;
-    std::string matched = matchIgnoringCase(path, cache);
-    return matched.empty() ? path : matched;
+    // As written; "\" as a separator; a relative entry percent-decoded.
+    const std::string slashed = withSlashes(entry);
+    addReadings(readings, entry);
+    if (slashed != entry) addReadings(readings, slashed);
+    if (entry[0] != '/') {
+        for (const std::string& r : {entry, slashed}) {
+            const std::string decoded = percentDecode(r);
+            if (decoded != r) addReadings(readings, decoded);
+            if (slashed == entry) break;
+        }
+    }
+    return firstFound(readings, folder, cache, absolutePath(text::decodeLegacyText(slashed), folder));
 }
 
+// An .m3u's entries: one a line, blank lines and "#" lines skipped. A
+// byte order mark tells the file's encoding; without one each entry's
+// bytes are read on their own.
 std::vector<std::string> m3uEntries(const std::string& bytes) {
-    std::string text = bytes;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    text = text::decodeLegacyText(text);
+    const std::string text = text::textAfterByteOrderMark(bytes).value_or(bytes);
     std::vector<std::string> out;
     std::istringstream in(text);
     std::string line;
@@ -220,11 +264,8 @@ std::string resolvePlaylistEntry(const std::string& entry, const std::string& pl
 
 std::vector<std::string> readPlaylistFile(const std::string& path) {
     std::vector<std::string> result;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return result;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    const std::string bytes = ss.str();
+    std::string bytes;
+    if (!durable::readWhole(path, kPlaylistFileMost, bytes)) return result;
 
     std::string name = path.substr(path.find_last_of('/') + 1);
     size_t dot = name.find_last_of('.');

@@ -150,6 +150,40 @@ std::string decodeLegacyText(std::string_view bytes) {
     return windows1253ToUtf8(bytes);
 }
 
+namespace {
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    size_t i = 2;  // after the byte order mark
+    auto unit = [&](size_t k) -> char32_t {
+        const unsigned a = static_cast<unsigned char>(bytes[k]), b = static_cast<unsigned char>(bytes[k + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    while (i + 1 < bytes.size()) {
+        char32_t cp = unit(i);
+        i += 2;
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < bytes.size()) {
+            const char32_t lo = unit(i);
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                i += 2;
+            }
+        }
+        if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> textAfterByteOrderMark(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+    if (bytes.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(bytes, false);
+    if (bytes.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(bytes, true);
+    return std::nullopt;
+}
+
 }  // namespace tarvolin::text
 
 namespace tarvolin::text {

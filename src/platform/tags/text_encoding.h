@@ -1,6 +1,7 @@
 #pragma once
 // Text conversions for old files: playlists and tags written on Greek
 // systems hold Windows-1253 bytes where a newer file would hold UTF-8.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ std::string utf8ToWindows1253(std::string_view utf8);
 
 // UTF-8 when the bytes are valid UTF-8, else Windows-1253.
 std::string decodeLegacyText(std::string_view bytes);
+
+// The text of a file that starts with a byte order mark, as UTF-8: a UTF-8
+// mark is dropped, UTF-16 (little or big endian) is converted, a unit that
+// names no character becoming U+FFFD. None when there is no mark.
+std::optional<std::string> textAfterByteOrderMark(std::string_view bytes);
 
 }  // namespace tarvolin::text
 

@@ -18,33 +18,20 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// A character reference or UTF-16 unit that names no character becomes
-// the replacement character.
+// A character reference that names no character becomes the replacement
+// character.
 void appendChecked(std::string& out, unsigned long cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     appendUtf8(out, static_cast<char32_t>(cp));
 }
 
-std::string utf16ToUtf8(const std::string& bytes, bool bigEndian) {
-    std::string out;
-    size_t i = 2;  // after the byte order mark
-    auto unit = [&](size_t k) {
-        unsigned char a = static_cast<unsigned char>(bytes[k]), b = static_cast<unsigned char>(bytes[k + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    while (i + 1 < bytes.size()) {
-        unsigned long cp = unit(i);
-        i += 2;
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < bytes.size()) {
-            unsigned long lo = unit(i);
-            if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-                i += 2;
-            }
-        }
-        appendChecked(out, cp);
-    }
-    return out;
+// The length of the character at i when XML cannot carry it (a control
+// character other than tab and line ends, U+FFFE, U+FFFF), else 0.
+size_t forbiddenAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+    if (s.substr(i, 3) == "\xEF\xBF\xBE" || s.substr(i, 3) == "\xEF\xBF\xBF") return 3;
+    return 0;
 }
 
 }  // namespace
@@ -105,10 +92,19 @@ std::string decodeEntities(std::string_view s) {
     return out;
 }
 
+bool carriesAsIs(std::string_view s) {
+    if (!text::isValidUtf8(s)) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (forbiddenAt(s, i) > 0) return false;
+    return true;
+}
+
 std::string escapeAttribute(std::string_view s) {
+    const std::string text = text::decodeLegacyText(s);
     std::string out;
-    out.reserve(s.size() + 8);
-    for (char c : s) {
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -118,7 +114,13 @@ std::string escapeAttribute(std::string_view s) {
             case '\n': out += "&#10;"; break;
             case '\r': out += "&#13;"; break;
             case '\t': out += "&#9;"; break;
-            default: out.push_back(c);
+            default:
+                if (const size_t n = forbiddenAt(text, i)) {
+                    out += "\xEF\xBF\xBD";  // U+FFFD
+                    i += n - 1;
+                } else {
+                    out.push_back(c);
+                }
         }
     }
     return out;
@@ -197,12 +199,7 @@ void scanTags(std::string_view text, const std::function<void(const Tag&)>& onTa
 }
 
 std::string fileText(const std::string& bytes) {
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-        return utf16ToUtf8(bytes, false);
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)
-        return utf16ToUtf8(bytes, true);
-    return text::decodeLegacyText(bytes);
+    return text::textAfterByteOrderMark(bytes).value_or(bytes);
 }
 
 }  // namespace tarvolin::xml

@@ -30,11 +30,19 @@ void scanTags(std::string_view text, const std::function<void(const Tag&)>& onTa
 // else after "&" is kept as written.
 std::string decodeEntities(std::string_view s);
 
-// Escapes text for an attribute value in double quotes.
+// True when the text is UTF-8 that XML carries as it is: no control
+// character other than tab and line ends, no U+FFFE or U+FFFF.
+bool carriesAsIs(std::string_view s);
+
+// Escapes text for an attribute value in double quotes or for an element's
+// text, always into well-formed XML: text that is not UTF-8 is read in the
+// Greek code page, and a character XML cannot carry (a control character
+// other than tab and line ends, U+FFFE, U+FFFF) becomes U+FFFD.
 std::string escapeAttribute(std::string_view s);
 
-// The text of a playlist file as UTF-8: a byte order mark (UTF-8 or
-// UTF-16) is honoured; without one, UTF-8 when valid, else Windows-1253.
+// The text of a playlist file: with a byte order mark (UTF-8 or UTF-16), as
+// UTF-8; without one, the bytes as they are, so that one value's bytes
+// never decide how another is read (text::decodeLegacyText for each).
 std::string fileText(const std::string& bytes);
 
 }  // namespace tarvolin::xml
