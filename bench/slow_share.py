@@ -10,7 +10,8 @@ Each program in turn, ROUNDS times (TARVOLIN_BENCH_ROUNDS, 3 unless set):
 - next: a collection on the share plays; Next is pressed 5 times: each
   Next's longest wait of the main thread, from the press until a second
   after the new file plays;
-- hang: the share then hangs on the next track's file and Next is pressed:
+- hang: the share then hangs on the next track's file (only that one) and
+  Next is pressed:
   the main thread's waits over 5 s; then SIGTERM: the seconds until the
   program has ended (one still there after 60 s is killed and counted so).
 The waits are those of a request to the main thread every 50 ms over the
@@ -21,7 +22,6 @@ Run through tests/blackbox/atspi_test.sh, from the source folder:
     TARVOLIN_BENCH_PROGRAM=/tmp/base/build/rel/bin/tarvolin \\
     tests/blackbox/atspi_test.sh build/bench/bin/tarvolin ../../bench/slow_share.py [add] [next]
 """
-import glob
 import os
 import shutil
 import signal
@@ -36,14 +36,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from a11y_ping import MainThreadPing, summary  # noqa: E402
 from atspi_support import by_description, press_quietly, start_program, text_of, wait_for  # noqa: E402
 from slow_share import SlowShare  # noqa: E402
-from unreachable_media_test import make_music, playing  # noqa: E402
+from unreachable_media_test import make_collection, make_music, playing  # noqa: E402
 
 EXE = sys.argv[1]
 PARTS = sys.argv[2:] or ["add", "next"]
 HOME = os.environ["HOME"]
 ROUNDS = int(os.environ.get("TARVOLIN_BENCH_ROUNDS", "3"))
 ADD_FILES = 300
-TRACKS = 6
+TRACKS = 8
 NEXTS = 5
 
 
@@ -57,15 +57,6 @@ def programs():
         shutil.copy(other, os.path.join(folder, "tarvolin"))
         found.append(("other", os.path.join(folder, "tarvolin")))
     return found
-
-
-def make_collection(program, paths):
-    folder = os.path.dirname(program)
-    for data in glob.glob(os.path.join(folder, "tarvolin_*/")):
-        shutil.rmtree(data)
-    make = os.environ.get("TARVOLIN_MAKE_COLLECTION") or os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "build", "bench", "make_collection")
-    subprocess.run([make, folder + "/", "play", "60"] + paths, check=True, stdout=subprocess.DEVNULL)
 
 
 def press_later(app, control):
@@ -92,7 +83,7 @@ def run(program, folder, paths):
     """The program started in folder (where its file list opens) on a new
     collection of paths, once a file plays; with its ping."""
     os.chdir(folder)
-    make_collection(program, paths)
+    make_collection(paths, os.path.dirname(program), "play")
     proc, app = start_program(program)
     os.chdir(HOME)
     ping = MainThreadPing(proc.pid)
@@ -127,7 +118,8 @@ def next_and_hang(program, share, mount):
             time.sleep(1)
             out["next_stalls"].append(max(ping.waits(begun, time.monotonic()) or [float("nan")]))
             current = now
-        share.control(delay_ms=200, hang=["*.mp3"])
+        # Only the next track's file: the playing one stays readable.
+        share.control(delay_ms=200, hang=["t%d.mp3" % (NEXTS + 1)])
         begun = time.monotonic()
         press_later(app, "Command3_0")
         time.sleep(5)
@@ -148,8 +140,11 @@ def median(values):
 
 
 def main():
+    if not os.environ.get("TARVOLIN_MAKE_COLLECTION"):
+        os.environ["TARVOLIN_MAKE_COLLECTION"] = os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "..", "build", "bench", "make_collection")
     local = os.path.join(HOME, "music")
-    make_music(local)
+    make_music(local, TRACKS)
     shared = os.path.join(HOME, "shared")
     shutil.copytree(local, shared)
     os.makedirs(os.path.join(shared, "many"))

@@ -21,11 +21,11 @@ import sys
 import threading
 import time
 
-from atspi_support import (by_description, check, end_program, exit_with_summary, press_quietly, start_program,
-                           text_of, wait_for)
+from atspi_support import (by_description, check, end_program, exit_with_summary, press_quietly, saved_tracks,
+                           start_program, text_of, wait_for)
 from a11y_ping import MainThreadPing
 from slow_share import SlowShare
-from unreachable_media_test import make_collection, make_music, playing, saved_tracks
+from unreachable_media_test import PART_FILE, make_collection, make_music, playing
 
 EXE = sys.argv[1]
 HOME = os.environ["HOME"]
@@ -119,7 +119,7 @@ def play_from_share(share, mount):
               "SIGTERM with a worker stuck on the hung file ends the program: exit %s after %.1f s" % (status, took))
         if status != 0:
             sys.stdout.write(proc.stdout.read().decode("utf-8", "replace")[-3000:])
-        after = saved_tracks()
+        after = saved_tracks(PART_FILE)
         check([t[0] for t in after] == [t[0] for t in before], "the collection is saved with every class")
     finally:
         ping.stop()

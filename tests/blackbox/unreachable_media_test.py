@@ -14,7 +14,6 @@ comes from the program named in TARVOLIN_MAKE_COLLECTION.
 import glob
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import threading
@@ -22,7 +21,7 @@ import time
 
 import pyatspi
 
-from atspi_support import (by_description, check, end_program, exit_with_summary, find, press_quietly,
+from atspi_support import (by_description, check, end_program, exit_with_summary, find, press_quietly, saved_tracks,
                            start_program, text_of, wait_for, window_of)
 from slow_share import SlowShare
 
@@ -30,40 +29,26 @@ EXE = sys.argv[1]
 APP_FOLDER = os.path.dirname(EXE)
 HOME = os.environ["HOME"]
 TRACKS = 6
-COLLECTIONS = os.path.join(APP_FOLDER, "tarvolin_sylloges")
+PART_FILE = os.path.join(APP_FOLDER, "tarvolin_sylloges", "play_Files.ptlf")
 
 
-def make_music(folder):
+def make_music(folder, tracks=TRACKS):
     os.makedirs(folder, exist_ok=True)
-    for i in range(TRACKS):
+    for i in range(tracks):
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                         "sine=frequency=%d:duration=60" % (300 + 50 * i), "-ac", "1", "-c:a", "libmp3lame",
                         "-b:a", "32k", os.path.join(folder, "t%d.mp3" % i)], check=True)
 
 
-def saved_tracks():
-    """Each saved track's class, play mark, size (in 1/10000 MB) and path:
-    45 records of 400 bytes a track in the part file."""
-    with open(os.path.join(COLLECTIONS, "play_Files.ptlf"), "rb") as f:
-        part = f.read()
-    tracks = []
-    for i in range(len(part) // (45 * 400)):
-        base = 45 * i * 400
-        mark = struct.unpack_from("<i", part, base)[0]
-        cls = struct.unpack_from("<h", part, base + 2 * 400)[0]
-        size = struct.unpack_from("<q", part, base + 3 * 400)[0]
-        n = struct.unpack_from("<H", part, base + 11 * 400)[0]
-        path = part[base + 11 * 400 + 2:base + 11 * 400 + 2 + n].decode("utf-8", "replace")
-        tracks.append((cls, mark, size, path))
-    return tracks
-
-
-def make_collection(paths):
-    for folder in glob.glob(os.path.join(APP_FOLDER, "tarvolin_*/")):
+def make_collection(paths, app_folder=APP_FOLDER, how="play-rated"):
+    """A new collection of paths in the program folder, played at start-up
+    (rated S, A, B, C, X and none in turn unless `how` is "play"); gives its
+    saved tracks."""
+    for folder in glob.glob(os.path.join(app_folder, "tarvolin_*/")):
         shutil.rmtree(folder)
-    subprocess.run([os.environ["TARVOLIN_MAKE_COLLECTION"], APP_FOLDER + "/", "play-rated", "60"] + paths,
+    subprocess.run([os.environ["TARVOLIN_MAKE_COLLECTION"], app_folder + "/", how, "60"] + paths,
                    check=True, stdout=subprocess.DEVNULL)
-    return saved_tracks()
+    return saved_tracks(os.path.join(app_folder, "tarvolin_sylloges", "play_Files.ptlf"))
 
 
 def playing(proc, folder):
@@ -123,7 +108,7 @@ def round_trip(name, media, folder, go_away, come_back):
     end_program(proc)
     # The track played at start-up takes the first play mark; no other mark
     # changes.
-    after = saved_tracks()
+    after = saved_tracks(PART_FILE)
     expected = [(c, 1 if p == first else m, s, p) for c, m, s, p in before]
     check(after == expected, "%s: every class, size and play mark is kept after SIGTERM" % name)
     if after != expected:
