@@ -97,8 +97,9 @@ def add(program, many, local):
     try:
         begun = time.monotonic()
         press_later(app, "Command18_0")
-        status = wait_for(lambda: by_description(app, "Text2_1"), 20)
-        done = wait_for(lambda: "Number of Added files : %d." % ADD_FILES in text_of(status), 1800, step=0.05)
+        # The box is looked up afresh each time: the add shows the page anew.
+        done = wait_for(lambda: "Number of Added files : %d." % ADD_FILES in text_of(by_description(app, "Text2_1")),
+                        1800, step=0.05)
         took = time.monotonic() - begun if done else float("nan")
         return {"add_s": took, "add_waits": summary(ping.waits(begun, time.monotonic()))}
     finally:
@@ -148,10 +149,8 @@ def main():
     shared = os.path.join(HOME, "shared")
     shutil.copytree(local, shared)
     os.makedirs(os.path.join(shared, "many"))
-    subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=500:duration=1", "-ac", "1",
-                    "-c:a", "libmp3lame", "-b:a", "32k", os.path.join(HOME, "short.mp3")], check=True)
     for i in range(ADD_FILES):
-        shutil.copy(os.path.join(HOME, "short.mp3"), os.path.join(shared, "many", "f%03d.mp3" % i))
+        shutil.copy(os.path.join(local, "t0.mp3"), os.path.join(shared, "many", "f%03d.mp3" % i))
     mount = os.path.join(HOME, "share")
     results = {name: [] for name, _ in programs()}
     with SlowShare(shared, mount, delay_ms=200) as share:

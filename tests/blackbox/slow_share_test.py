@@ -63,13 +63,14 @@ def add_from_share(mount, local):
     try:
         begun = time.monotonic()
         press_later(app, "Command18_0")
-        status = wait_for(lambda: by_description(app, "Text2_1"), 20)
-        added = wait_for(lambda: "Number of Added files : %d." % (TRACKS + EXTRA) in text_of(status), 120)
+        # The box is looked up afresh each time: the add shows the page anew.
+        status = lambda: text_of(by_description(app, "Text2_1"))
+        added = wait_for(lambda: "Number of Added files : %d." % (TRACKS + EXTRA) in status(), 120)
         stall = max(ping.waits(begun, time.monotonic()) or [0])
         check(bool(added) and stall < STALL_S, "the %d files of the share's folder are added in %.1f s with the "
               "window answering within %.2f s" % (TRACKS + EXTRA, time.monotonic() - begun, stall))
         if not added:
-            print(text_of(status) if status else "no status box")
+            print(wait_for(status, 5) or "no status box")
     finally:
         ping.stop()
         end_program(proc)
