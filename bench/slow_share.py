@@ -124,7 +124,8 @@ def next_and_hang(program, share, mount):
         begun = time.monotonic()
         press_later(app, "Command3_0")
         time.sleep(5)
-        out["hang_waits"] = summary(ping.waits(begun, time.monotonic()))
+        # A request made just before, still waiting, counts too.
+        out["hang_waits"] = summary(ping.waits(begun - 0.1, time.monotonic()))
         out["shutdown_s"] = end(proc, share)
         return out
     finally:

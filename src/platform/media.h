@@ -44,7 +44,8 @@ public:
     // A media item for path; never null, also for a missing or garbage file.
     virtual std::shared_ptr<MediaItem> newMedia(const std::string& path) = 0;
     // A media item for path read anew; callable on any thread, as it shares
-    // nothing with other calls. Its values are all read when it is given.
+    // nothing with other calls. Its values are read when it is given, but
+    // for "MediaType", which the first getItemInfo of it may look up.
     virtual std::shared_ptr<MediaItem> readMedia(const std::string& path) { return newMedia(path); }
     // newMedia gives item for its path from now on, while the file stays as
     // it was read (a layer that keeps no items forgets it).

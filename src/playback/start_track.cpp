@@ -139,8 +139,12 @@ bool Playback::readStartingFile() {
     MediaReader* reader = &app.mediaReader();
     const std::string file = d.CurrentFile;
     const std::string infoFile = d.InfoFile;
-    std::optional<Reading> read = app.fileWork().run<Reading>(file, [reader, file, infoFile] {
-        return Reading{reader->readMedia(file), MediaFiles::albumArtOf(infoFile)};
+    // The automatic video mode asks for the media type too.
+    const bool typeAsked = app.state.VideoMode != -1 && app.state.VideoMode != 0;
+    std::optional<Reading> read = app.fileWork().run<Reading>(file, [reader, file, infoFile, typeAsked] {
+        Reading r{reader->readMedia(file), MediaFiles::albumArtOf(infoFile)};
+        if (typeAsked) r.item->getItemInfo("MediaType");
+        return r;
     });
     if (!read) return false;
     reader->keep(file, read->item);

@@ -799,10 +799,7 @@ std::string TagMediaItem::sourceURL() {
 TagMediaReader::TagMediaReader() { setUpTagLib(); }
 
 std::shared_ptr<MediaItem> TagMediaReader::readMedia(const std::string& path) {
-    auto item = std::make_shared<TagMediaItem>(path);
-    // The media type too, which is otherwise looked up when first asked for.
-    item->getItemInfo("MediaType");
-    return item;
+    return std::make_shared<TagMediaItem>(path);
 }
 
 void TagMediaReader::keep(const std::string& path, const std::shared_ptr<MediaItem>& item) {
