@@ -103,7 +103,8 @@ def play_from_share(share, mount):
         time.sleep(5)
         stall = max(ping.waits(begun, time.monotonic()) or [0])
         count = len(ping.waits(begun, time.monotonic()))
-        check(stall < STALL_S and count > 40,
+        # The press itself starts a track, which may wait on libmpv.
+        check(stall < START_STALL_S and count > 40,
               "while the next file hangs the window answers (%d pings, the longest %.2f s)" % (count, stall))
 
         proc.send_signal(signal.SIGTERM)
