@@ -38,4 +38,26 @@ void CollectionStore::logLine(const std::string& message) {
     app_.Form1.Text2[0].prepend(LogLineText(app_.loop().now(), message));
 }
 
+void CollectionStore::logResult(const std::string& message, const std::string& spoken) {
+    logLine(message);
+    if (!spoken.empty()) {
+        app_.announce(spoken);
+        return;
+    }
+    // Each line without the arrows and dots that lead it in the log box.
+    std::string said;
+    std::size_t at = 0;
+    while (at <= message.size()) {
+        std::size_t end = message.find('\n', at);
+        if (end == std::string::npos) end = message.size();
+        std::string line = message.substr(at, end - at);
+        const std::size_t start = line.find_first_not_of("-=>.\r\t ");
+        line = start == std::string::npos ? std::string() : line.substr(start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) said += (said.empty() ? "" : "\n") + line;
+        at = end + 1;
+    }
+    app_.announce(said);
+}
+
 }  // namespace tarvolin

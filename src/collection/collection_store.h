@@ -251,12 +251,17 @@ public:
     // Puts a log line (the time, the message, CR LF) in front of the log
     // box of the main window, where every part of the program logs.
     void logLine(const std::string& message);
+    // Logs a result the user waits for (as logLine) and has it spoken to a
+    // screen reader user: `spoken`, or the message without its arrows.
+    void logResult(const std::string& message, const std::string& spoken = {});
 
 private:
     // The time of day as "hh:mm:ss".
     std::string timeOfDay() const;
 
     Program& app_;
+    // The current file last told to a screen reader user.
+    std::string toldFile_;
     bool reportOpen_ = false;  // between Report_File(-1) and its end call
     // Set by the track part file's loader when tracks lay beyond the end of
     // the file (a cut or foreign file, kept from being written over).

@@ -116,9 +116,11 @@ bool CollectionStore::mergeTracksOf(const std::string& path, std::int32_t& appen
     Load_Collection_Files_Add(partFile, failed, otherCount);
     appended = f.List2.ListCount() - before;
     if (failed != 0 || mergeReadFailed_) {
-        logLine("-> Λάθη στην ανάγνωση αρχείων συλλογής... - Error Reading Collection Files...");
+        logResult("-> Λάθη στην ανάγνωση αρχείων συλλογής... - Error Reading Collection Files...");
     } else {
-        f.Text2[0].prepend("Σύνολο νέων κομματιών: \"" + Str(appended) + ": New Items were Loaded\r\n");
+        const std::string result = "Σύνολο νέων κομματιών: \"" + Str(appended) + ": New Items were Loaded";
+        f.Text2[0].prepend(result + "\r\n");
+        app_.announce(result);
         logLine(" -> Τέλος φορτώματος - End loading");
     }
     // Nothing is stored yet under the merged collection's name.

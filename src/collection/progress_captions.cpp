@@ -81,6 +81,11 @@ void CollectionStore::Etiketes_Synol_Songs() {
         compact.Text6.setText(f.Text6.Text());
         compact.Text6.setSelStart(f.Text6.SelStart());
         compact.Text6.setSelLength(f.Text6.SelLength());
+        // A change of track is told once, by the file's name.
+        if (d.CurrentFile != toldFile_) {
+            toldFile_ = d.CurrentFile;
+            if (!name.empty()) app_.announce(name);
+        }
     }
 
     const double overallPercent = total != 0 ? 100.0 / static_cast<double>(total) * current : 0.0;

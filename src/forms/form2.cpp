@@ -9,6 +9,7 @@ namespace tarvolin {
 Form2::Form2() {
     setCaption("Βίντεο - Video");
     setIcon(102);
+    EscapeCloses = true;
     design::size(*this, 640, 400);
     adopt(WindowsMediaPlayer1, "WindowsMediaPlayer1");
     fitPlayer();

@@ -20,6 +20,7 @@ Form5::Form5() {
     adopt(Label1, "Label1");
     place(Label1, "FrameRemaining", 8, 22, 204, 20);
     Label1.setCaption("00:00:00:00:00:00");
+    Label1.ReadByTab = true;
 
     adopt(FrameSelection, "FrameSelection");
     place(FrameSelection, "", 236, 8, 236, 70);
@@ -84,6 +85,7 @@ Form5::Form5() {
     adopt(Label2, "Label2");
     place(Label2, "", 8, 290, 220, 20);
     Label2.setCaption("Ενεργό - On");
+    Label2.ReadByTab = true;
 
     adopt(Timer1, "Timer1");
     place(Timer1, "", 440, 290, 24, 24);

@@ -89,7 +89,42 @@ void collect(QWidget* container, std::vector<QWidget*>& out) {
     }
 }
 
+bool takesFocus(const QWidget* w) { return isStop(w) && w->isEnabled() && w->isVisible(); }
+
+// The place of places that is w or holds it (a combo box's edit part).
+int placeOf(const std::vector<QWidget*>& places, QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        const auto it = std::find(places.begin(), places.end(), w);
+        if (it != places.end()) return static_cast<int>(it - places.begin());
+    }
+    return -1;
+}
+
 }  // namespace
+
+QWidget* controlNear(QWidget* root, QWidget* w) {
+    if (!root) return nullptr;
+    if (w && (w == root || !root->isAncestorOf(w))) w = nullptr;
+    if (w && takesFocus(w)) return w;
+    std::vector<QWidget*> places;
+    collect(root, places);
+    const int n = static_cast<int>(places.size());
+    if (const int at = placeOf(places, w); at >= 0) {
+        for (int step = 1; step <= n; ++step)
+            if (QWidget* p = places[static_cast<std::size_t>((at + step) % n)]; takesFocus(p)) return p;
+        return nullptr;
+    }
+    for (QWidget* c = w ? w->parentWidget() : nullptr; c && c != root; c = c->parentWidget()) {
+        if (!c->isVisibleTo(root)) continue;
+        std::vector<QWidget*> inside;
+        collect(c, inside);
+        for (QWidget* p : inside)
+            if (takesFocus(p)) return p;
+    }
+    for (QWidget* p : places)
+        if (takesFocus(p)) return p;
+    return nullptr;
+}
 
 bool moveFocusInLayout(QWidget* root, bool next) {
     std::vector<QWidget*> places;
@@ -97,15 +132,19 @@ bool moveFocusInLayout(QWidget* root, bool next) {
     const int n = static_cast<int>(places.size());
     // The place holding the focus: the focus widget, or the nearest of its
     // containers that is one (a combo box's edit part, a page control's tabs).
-    int at = -1;
-    for (QWidget* f = QApplication::focusWidget(); f && at < 0; f = f->parentWidget()) {
-        const auto it = std::find(places.begin(), places.end(), f);
-        if (it != places.end()) at = static_cast<int>(it - places.begin());
+    QWidget* focus = QApplication::focusWidget();
+    const int at = placeOf(places, focus);
+    // A control being hidden hands the focus to the nearest one shown.
+    if (at < 0 && focus && root && root->isAncestorOf(focus) && !focus->isVisibleTo(root) && next) {
+        if (QWidget* near = controlNear(root, focus)) {
+            near->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     }
     for (int step = 1; step <= n; ++step) {
         const int i = at < 0 ? (next ? step - 1 : n - step) : ((at + (next ? step : -step)) % n + n) % n;
         QWidget* w = places[static_cast<std::size_t>(i)];
-        if (isStop(w) && w->isEnabled() && w->isVisible()) {
+        if (takesFocus(w)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -142,15 +181,24 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     // The row as the list means it to be read; its place in the whole list
-    // as its description ("7 of 20").
+    // as its description ("7 of 20"), after "selected" where it is one of a
+    // list's several chosen rows. A screen reader tells a row's selected
+    // state only as the Space key changes it (and for table cells reached
+    // by the arrows): the description is read wherever the row is reached.
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return {};
         if (t == QAccessible::Name) {
             const QString spoken = index().data(Qt::AccessibleTextRole).toString();
             return spoken.isEmpty() ? index().data(Qt::DisplayRole).toString() : spoken;
         }
-        if (t == QAccessible::Description)
-            return QStringLiteral("%1 από %2 - %1 of %2").arg(row_ + 1).arg(rowsOf(view_));
+        if (t == QAccessible::Description) {
+            const QString place = QStringLiteral("%1 από %2 - %1 of %2").arg(row_ + 1).arg(rowsOf(view_));
+            const QItemSelectionModel* sm = view_->selectionModel();
+            const bool several = view_->selectionMode() == QAbstractItemView::MultiSelection ||
+                                 view_->selectionMode() == QAbstractItemView::ExtendedSelection;
+            return several && sm && sm->isSelected(index()) ? QStringLiteral("επιλεγμένο - selected, ") + place
+                                                             : place;
+        }
         return {};
     }
     QRect rect() const override {
@@ -277,6 +325,13 @@ void tellFocusedRow(QAbstractItemView* view, int row) {
     auto* list = dynamic_cast<ShownRowsList*>(QAccessible::queryAccessibleInterface(view));
     if (!list || row < 0) return;
     QAccessibleEvent event(list->rowInterface(row), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void tellRowSelection(QAbstractItemView* view, int row) {
+    auto* list = dynamic_cast<ShownRowsList*>(QAccessible::queryAccessibleInterface(view));
+    if (!list || row < 0) return;
+    QAccessibleEvent event(list->rowInterface(row), QAccessible::Selection);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -24,6 +24,12 @@ void setAccessibleId(QWidget* widget, const QString& id);
 // child that holds controls (a frame, a page, a player's control bar) is
 // gone through in its place the same way.
 bool moveFocusInLayout(QWidget* root, bool next);
+// The control of root nearest to w that can take the keyboard focus (a
+// place the Tab key stops at, enabled and shown): w itself where it can;
+// where w is shown but disabled, the next such control after it in the order
+// drawn; where it is hidden, the first one of the nearest of its containers
+// that is shown; else root's first. Null when root has none.
+QWidget* controlNear(QWidget* root, QWidget* w);
 
 // Lists that may hold the whole collection (tens of thousands of rows) show
 // assistive technology the rows in view only, each made when first asked
@@ -36,5 +42,8 @@ bool shownRowsOnly(const QAbstractItemView* view);
 QAccessibleInterface* shownRowsAccessible(QWidget* widget);
 // Tells assistive technology that row of a shown-rows list is its focus.
 void tellFocusedRow(QAbstractItemView* view, int row);
+// Tells assistive technology that row of a shown-rows list was selected or
+// taken out of the selection.
+void tellRowSelection(QAbstractItemView* view, int row);
 
 }  // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -30,6 +32,71 @@ int mouseButton(Qt::MouseButton b) {
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
+}
+
+QObject* textPartOf(QLineEdit* edit) {
+    for (QObject* c : edit->children())
+        if (c->inherits("QWidgetLineControl")) return c;
+    return nullptr;
+}
+
+namespace {
+
+// Takes the focus given by the Tab key to a one-line box (or a combo box
+// that hands it to its edit part) without telling the selection: a box the
+// user can type in has its text selected (what is typed replaces it), one
+// that is read only has none; leaving the box, its selection goes quietly.
+class TabEntry final : public QObject {
+public:
+    TabEntry(QWidget* owner, QLineEdit* edit) : QObject(edit), owner_(owner), edit_(edit) {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != owner_) return false;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) quietly([this] { edit_->deselect(); });
+            return false;
+        }
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+        quietly([this] {
+            if (!edit_->isReadOnly()) {
+                edit_->selectAll();
+                return;
+            }
+            edit_->deselect();
+            edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+        });
+        QFocusEvent instead(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(owner_, &instead);
+        return true;
+    }
+
+private:
+    // Changes the box's selection without telling assistive technology.
+    template <typename Change>
+    void quietly(Change change) {
+        {
+            const QSignalBlocker quiet(textPartOf(edit_));
+            change();
+        }
+        edit_->update();
+    }
+
+    QWidget* owner_;
+    QLineEdit* edit_;
+};
+
+}  // namespace
+
+void keepTextUnselectedOnTab(QWidget* owner, QLineEdit* edit) {
+    if (!edit || edit->property("tarvolinTabEntry").toBool()) return;
+    edit->setProperty("tarvolinTabEntry", true);
+    new TabEntry(owner, edit);
 }
 
 void setPaletteColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
@@ -182,6 +249,14 @@ QVariant ListAdapter::data(const QModelIndex& index, int role) const {
     if (role == Qt::AccessibleTextRole)
         return spokenItem ? spokenItem(item) : spokenText(item, data(index, Qt::DisplayRole).toString());
     return {};
+}
+
+// The keys typed in a list find a row by what the row is read as (a track
+// by its file's name), not by a text the user never hears.
+QModelIndexList ListAdapter::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                   Qt::MatchFlags flags) const {
+    return QAbstractListModel::match(start, role == Qt::DisplayRole ? int(Qt::AccessibleTextRole) : role, value, hits,
+                                     flags);
 }
 
 Qt::ItemFlags ListAdapter::flags(const QModelIndex& index) const {

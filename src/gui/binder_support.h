@@ -12,6 +12,7 @@
 #include "gui/binders.h"
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace tarvolin {
 
@@ -45,6 +46,16 @@ void setPaletteColour(QWidget* w, QPalette::ColorRole role, const QColor& c);
 // Enter (and Space where space is true), not repeated by a held key, without
 // Ctrl or Alt.
 bool isPressKey(const QKeyEvent* ke, bool space);
+
+// Reached by the Tab key, the one-line box puts the cursor after its text
+// rather than selecting it all: a screen reader read the text, then read it
+// again as selected, and said "Text unselected" as the user left the box.
+// owner: the widget that takes the focus (the box, or its combo box).
+void keepTextUnselectedOnTab(QWidget* owner, QLineEdit* edit);
+// The part of a one-line box that holds its text and selection: what tells
+// assistive technology of a change of the selection (its signals blocked,
+// a change made by code is not told).
+QObject* textPartOf(QLineEdit* edit);
 
 // The binder of each control kind, with its widget made a child of parent.
 std::unique_ptr<Binder> bindLabel(Label& l, QWidget* parent);

@@ -75,11 +75,35 @@ private:
 };
 
 // How assistive technology sees a combo box: by the name the binder gives
-// it, the item shown as its value; the drop-down list and the edit part are
-// its children, and Press opens or closes the list.
-class ComboAccessible final : public QAccessibleWidget {
+// it, the item shown as its value and as its text (a screen reader reads a
+// combo box's value from its text, or from an edit part); the drop-down list
+// and the edit part are its children, and Press opens or closes the list.
+class ComboAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ComboAccessible(QComboBox* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    // QAccessibleTextInterface: the item shown, read only.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return box()->currentText().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
     int childCount() const override { return box()->lineEdit() ? 2 : 1; }
     QAccessibleInterface* child(int i) const override {
         QObject* c = nullptr;
@@ -291,9 +315,10 @@ QAccessibleInterface* binderFactory(const QString& className, QObject* object) {
 // Announcement
 
 // A screen reader passes over notifications that appear while the window
-// floods it with changes (a folder add, a list filled): the last text is
-// shown a moment after it was announced. It is hidden again soon after, or
-// the window shown anew would have it told once more.
+// floods it with changes (a folder add, a list filled): the texts are shown
+// a moment after the last was announced, together (each once), so that a
+// result told just before another one is not lost. It is hidden again soon
+// after, or the window shown anew would have it told once more.
 constexpr int kAnnouncementDelayMs = 700;
 constexpr int kAnnouncementShownMs = 2000;
 
@@ -308,7 +333,8 @@ Announcement::Announcement(QWidget* parent) : QWidget(parent), delay_(new QTimer
     // as it appears.
     connect(delay_, &QTimer::timeout, this, [this] {
         hide();
-        setAccessibleName(text_);
+        setAccessibleName(texts_.join(QLatin1Char('\n')));
+        texts_.clear();
         show();
         QTimer::singleShot(kAnnouncementShownMs, this, [this] {
             if (!delay_->isActive()) hide();
@@ -317,7 +343,8 @@ Announcement::Announcement(QWidget* parent) : QWidget(parent), delay_(new QTimer
 }
 
 void Announcement::announce(const QString& text) {
-    text_ = text;
+    if (text.isEmpty() || texts_.contains(text)) return;
+    texts_ << text;
     delay_->start();
 }
 
@@ -335,7 +362,7 @@ Binder::Binder(Control& control, QWidget* widget) : control_(control), widget_(w
     widget->setObjectName(name);
     setAccessibleId(widget, name);
     listenId_ = control_.changed.listen([this](Property what) {
-        if (!widget_) return;
+        if (!widget_ || heldWhileHidden(what)) return;
         sync(what);
         if (what == Property::Caption || what == Property::ToolTipText) syncName();
     });
@@ -354,6 +381,56 @@ Binder::~Binder() {
     if (control_.LabelledBy) control_.LabelledBy->changed.unlisten(labelListenId_);
 }
 
+namespace {
+
+// Calls back once its window is shown, then goes.
+class ShowWatch final : public QObject {
+public:
+    ShowWatch(QWidget* window, QObject* owner, std::function<void()> shown)
+        : QObject(owner), window_(window), shown_(std::move(shown)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            shown_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> shown_;
+};
+
+}  // namespace
+
+bool Binder::heldWhileHidden(Property what) {
+    static constexpr Property kHeld[] = {Property::Text, Property::Caption, Property::Value, Property::SelStart,
+                                         Property::SelLength};
+    if (std::find(std::begin(kHeld), std::end(kHeld), what) == std::end(kHeld)) return false;
+    QWidget* window = widget_->window();
+    if (window == widget_ || window->isVisible()) return false;
+    if (std::find(held_.begin(), held_.end(), what) == held_.end()) held_.push_back(what);
+    if (!showWatch_) showWatch_ = new ShowWatch(window, this, [this] { showHeld(); });
+    return true;
+}
+
+void Binder::showHeld() {
+    // The text first: a selection applies to the text shown.
+    std::stable_sort(held_.begin(), held_.end(), [](Property a, Property b) { return a == Property::Text && b != Property::Text; });
+    const std::vector<Property> held = std::move(held_);
+    held_.clear();
+    for (Property what : held) {
+        if (!widget_) return;
+        sync(what);
+        if (what == Property::Caption) syncName();
+    }
+}
+
 Binder* binderOf(const QWidget* widget) {
     return widget ? qobject_cast<Binder*>(widget->property(kBinderProperty).value<QObject*>()) : nullptr;
 }
@@ -368,6 +445,11 @@ void Binder::applyName(const QString& name) { widget_->setAccessibleName(name); 
 
 void Binder::syncName() {
     QString name = caption();
+    // A caption beside the label that names it (a class's counts) is read
+    // after that name: alone, the captions of several sound alike.
+    if (const auto* label = dynamic_cast<const Label*>(control_.LabelledBy);
+        label && !name.isEmpty() && !label->Caption().empty())
+        name = q(label->Caption()) + QStringLiteral(": ") + name.trimmed();
     if (name.isEmpty()) name = q(control_.AccessibleName);
     if (name.isEmpty()) name = q(control_.ToolTipText());
     if (name.isEmpty())

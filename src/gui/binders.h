@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QAbstractListModel>
 #include <QAction>
@@ -66,6 +67,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Rows are found by what assistive technology reads of them.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override;
 
     ListControl& list() const { return list_; }
     // The model's row of the list's item i, and the item of a row.
@@ -141,7 +145,7 @@ public:
 
 private:
     QTimer* delay_;
-    QString text_;
+    QStringList texts_;  // announced and not yet shown
 };
 
 // Base of every binder: common properties (Visible, Enabled, geometry in
@@ -205,8 +209,18 @@ protected:
     bool updating_ = false;  // the binder itself is changing the widget
 
 private:
+    // Changes of what a control shows (its text, caption, value) wait while
+    // its window is hidden and reach the widget as the window is shown:
+    // assistive technology hears of every change of a widget, shown or not,
+    // and a player window hidden behind the other one doubled what a screen
+    // reader was told each second while a track played.
+    bool heldWhileHidden(Property what);
+    void showHeld();
+
     int listenId_ = 0;
     int labelListenId_ = 0;
+    std::vector<Property> held_;
+    QPointer<QObject> showWatch_;
 };
 
 // The binder of a control's widget, or null.

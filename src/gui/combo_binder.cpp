@@ -123,6 +123,7 @@ private:
         // The edit part takes what is typed as it stands: no completion
         // from the items.
         w_->setCompleter(nullptr);
+        keepTextUnselectedOnTab(w_, hooked_);
         // Typed, pasted or set through assistive technology: the user's text.
         // A pick from the list comes as `activated`, after Qt has written the
         // item into the edit part.

@@ -220,7 +220,9 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* ke = static_cast<QKeyEvent*>(e);
         const QString text = ke->text();
-        if (w && w->window() == this && !text.isEmpty() && text.at(0).unicode() < 128 &&
+        // Ctrl+Space types a NUL: no character, and the key goes on to the
+        // control (a list adds its row to the selection).
+        if (w && w->window() == this && !text.isEmpty() && text.at(0).unicode() < 128 && text.at(0).unicode() != 0 &&
             !ke->isAutoRepeat()) {
             int ascii = text.at(0).unicode();
             view_.form().KeyPress.raise(ascii);
@@ -311,6 +313,7 @@ void FormView::build() {
         announcement->announce(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     });
     qApp->installEventFilter(window_.get());
+    keepFocusOnControls(window_.get());
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && central_->isAncestorOf(now)) showInSheet(now);
     });

@@ -70,6 +70,7 @@ class LabelBinder final : public Binder {
 public:
     LabelBinder(Label& l, QLabel* w) : Binder(l, w), l_(l), w_(w), describedBy_(dynamic_cast<Label*>(l.DescribedBy)) {
         w->installEventFilter(this);
+        if (l.ReadByTab) w->setFocusPolicy(Qt::TabFocus);
         w->setAutoFillBackground(false);
         if (describedBy_) {
             describedId_ = describedBy_->changed.listen([this](Property what) {

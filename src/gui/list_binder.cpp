@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // Whether the view is handling a key of its own (the keys the binder
     // leaves to it: typing the start of an item's text).
     bool inKey() const { return inKey_; }
+    // Runs once the view has taken the focus and made its own choice of a
+    // current row.
+    std::function<void()> focusedIn;
     // The height the window's design gives the list. The list shows whole
     // rows: it is as high as the most whole rows that fit there, with its
     // frame and scroll bar, so that no row is cut by its edge or its bar.
@@ -87,6 +91,10 @@ protected:
         QListView::keyPressEvent(e);
         inKey_ = false;
     }
+    void focusInEvent(QFocusEvent* e) override {
+        QListView::focusInEvent(e);
+        if (focusedIn) focusedIn();
+    }
     // A list view tells assistive technology that its new current row has
     // the focus: only the list that has the keyboard focus says so. A list
     // that shows assistive technology its rows in view only tells it about
@@ -97,9 +105,17 @@ protected:
         else QListView::currentChanged(current, previous);
         if (hasFocus() && shownRowsOnly(this) && current.isValid()) tellFocusedRow(this, current.row());
     }
+    // Of a list that tells assistive technology about its rows itself, only
+    // the focused row's change is told: a screen reader speaks it.
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
-        if (shownRowsOnly(this)) QAbstractItemView::selectionChanged(selected, deselected);
-        else QListView::selectionChanged(selected, deselected);
+        if (!shownRowsOnly(this)) {
+            QListView::selectionChanged(selected, deselected);
+            return;
+        }
+        QAbstractItemView::selectionChanged(selected, deselected);
+        const QModelIndex current = currentIndex();
+        if (hasFocus() && current.isValid() && (selected.contains(current) || deselected.contains(current)))
+            tellRowSelection(this, current.row());
     }
 
 private:
@@ -142,6 +158,18 @@ public:
         connect(w->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { viewChanged(true); });
         w->viewport()->installEventFilter(this);
         w->installEventFilter(this);
+        // The view makes its first row current as it takes the focus, also
+        // where the list has none (the first arrow key would then move to
+        // the row the view had and say nothing); it tells the list's own
+        // current row once assistive technology has heard of the list.
+        w->focusedIn = [this] {
+            showCurrentRow(true);
+            QMetaObject::invokeMethod(this, [this] {
+                const int row = adapter_->rowOf(l_.ListIndex());
+                if (widget_ && w_->hasFocus() && shownRowsOnly(w_) && row >= 0 && row < adapter_->rowCount())
+                    tellFocusedRow(w_, row);
+            }, Qt::QueuedConnection);
+        };
         selId_ = l_.selectionChanged.listen([this](int i) { syncSelection(i); });
         // New rows (a folder list opening a folder) keep the model's current
         // row, which the view tells assistive technology where it has the
@@ -363,6 +391,11 @@ private:
         case Qt::Key_End: row = l_.ListCount() - 1; break;
         case Qt::Key_Space:
             if (row < 0) return false;
+            // A list of choices: Space chooses the row or takes it back.
+            if (l_.ChoicesChecked && mode == 2) {
+                toggleRow(row);
+                return true;
+            }
             if (mode != 1) return false;
             l_.userClick(row);
             return true;
@@ -387,9 +420,10 @@ private:
             selectRange(row);
             return true;
         }
-        // Simple selection, and Ctrl in extended selection, move the current
-        // row without changing the selection.
-        if (mode == 1 || (mode == 2 && mods == Qt::ControlModifier)) l_.setListIndex(row);
+        // Simple selection, Ctrl in extended selection, and the plain keys in
+        // a list of choices (whose check marks are the selection) move the
+        // current row without changing the selection.
+        if (mode == 1 || (mode == 2 && (mods == Qt::ControlModifier || l_.ChoicesChecked))) l_.setListIndex(row);
         else l_.userClick(row);
         anchor_ = row;
         return true;
@@ -421,6 +455,8 @@ private:
                 if (ix.row() < n) rows.push_back(adapter_->itemOf(ix.row()));
             std::sort(rows.begin(), rows.end());
             rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            // A key that moves through a list of choices chooses nothing.
+            if (l_.ChoicesChecked && byKey) rows = selectedRows();
             bool chosen = false;
             if (!l_.MultiSelect()) {
                 const int none = l_.FirstRow() - 1;

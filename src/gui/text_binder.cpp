@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -21,6 +22,7 @@ public:
         line_ = qobject_cast<QLineEdit*>(w);
         plain_ = qobject_cast<QPlainTextEdit*>(w);
         if (line_) {
+            keepTextUnselectedOnTab(line_, line_);
             // Every change not made by the binder is the user's: typed,
             // pasted, or set through assistive technology.
             connect(line_, &QLineEdit::textChanged, this, [this](const QString& s) {
@@ -57,7 +59,17 @@ public:
         } else if (what == Property::SelStart || what == Property::SelLength) {
             if (line_) {
                 updating_ = true;
-                line_->setSelection(t_.SelStart(), t_.SelLength());
+                // A box the user is not in shows what code selects without
+                // telling assistive technology: a screen reader speaks every
+                // selection it hears of, and the current file's name,
+                // selected in two windows at each change of track, was
+                // spoken twice wherever the user was.
+                QObject* control = line_->hasFocus() ? nullptr : textPartOf(line_);
+                {
+                    const QSignalBlocker quiet(control);
+                    line_->setSelection(t_.SelStart(), t_.SelLength());
+                }
+                if (control) line_->update();
                 updating_ = false;
             } else {
                 QTextCursor c = plain_->textCursor();
@@ -109,7 +121,14 @@ private:
     void setShown(const QString& s) {
         const Updating own(updating_);
         if (line_) {
-            if (line_->text() != s) line_->setText(s);
+            if (line_->text() == s) return;
+            // New text takes the selection away: quietly where the user is
+            // not in the box, as code made it.
+            if (!line_->hasFocus() && line_->hasSelectedText()) {
+                const QSignalBlocker quiet(textPartOf(line_));
+                line_->deselect();
+            }
+            line_->setText(s);
         } else if (plain_->toPlainText() != s) {
             plain_->setPlainText(s);
         }

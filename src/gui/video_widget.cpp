@@ -210,6 +210,10 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
     position_->setAccessibleName(QString::fromUtf8(design::kPositionName));
     setAccessibleId(position_, position_->objectName());
     position_->setRange(0, 0);
+    // The play position is drawn without being set as the bar's value: its
+    // value changes would be told to assistive technology once a second
+    // beside the window's own position slider's.
+    position_->setTracking(false);
     h->addWidget(playPause_);
     h->addWidget(position_, 1);
     layout->addWidget(bar_);
@@ -357,7 +361,7 @@ void VideoWidget::refreshPosition() {
     const int pos = static_cast<int>(player_.controls.currentPosition());
     QSignalBlocker block(position_);
     position_->setRange(0, std::max(dur, 0));
-    position_->setValue(std::clamp(pos, 0, std::max(dur, 0)));
+    position_->setSliderPosition(std::clamp(pos, 0, std::max(dur, 0)));
 }
 
 }  // namespace tarvolin

@@ -14,6 +14,8 @@ namespace {
 
 const char* const kCollectionFilter = "Tarvolin (*.tlf) | *.tlf";
 const char* const kWrongEnding = "Το όνομα πρέπει να τελειώνει σε [.tlf] should be the ending of the file";
+// What a reset tells once it is over.
+const char* const kDone = "Εντάξει...Ok";
 
 // The last four characters are exactly ".tlf", letter case included.
 bool hasCollectionEnding(const std::string& path) { return Right(path, 4) == ".tlf"; }
@@ -217,9 +219,13 @@ void Library::mnuFileReset_Click() {
     app.loop().DoEvents();
     Reboot_Filters();
     Filtered_Songs_List(-1);
+    app.announce(app.Form1.mnuFileReset.Caption() + ": " + kDone + "\n" + app.Form1.Label3[0].Caption());
 }
 
-void Library::mnufilefavorreset_Click() { app.collection.Reset_Collection(2); }
+void Library::mnufilefavorreset_Click() {
+    app.collection.Reset_Collection(2);
+    app.announce(app.Form1.mnufilefavorreset.Caption() + ": " + kDone);
+}
 
 void Library::mnufiledelete_Click() {
     CollectionStore& store = app.collection;

@@ -249,10 +249,10 @@ void logSummary(Program& app, const FileRun& run, std::int32_t Operation) {
         amount = Str(run.sizeTotal);
         unit = "Mb";
     }
-    app.collection.logLine("-> Προσπάθειες Αντιγραφής/Μετακίνησης/Διαγραφής - Copy/Move/Delete Tries: " + Str(run.tries) +
+    app.collection.logResult("-> Προσπάθειες Αντιγραφής/Μετακίνησης/Διαγραφής - Copy/Move/Delete Tries: " + Str(run.tries) +
                      "\r\n. Αποτυχίες - Failures: " + Str(run.tries - run.successes) +
                      "\r\n. Επιτυχίες - Success :" + Str(run.successes));
-    app.collection.logLine("-> Αντιγράφηκαν/Μετακινήθηκαν/Διαγράφησαν " + amount + unit + " have been copied/moved/deleted!");
+    app.collection.logResult("-> Αντιγράφηκαν/Μετακινήθηκαν/Διαγράφησαν " + amount + unit + " have been copied/moved/deleted!");
 }
 
 // After a move, a delete or a copy that points to the new files: the

@@ -135,8 +135,11 @@ void Library::Gather_Filters() {
         FilterOn[static_cast<std::size_t>(k)] = -1;
     }
     if (std::find(FilterOn.begin(), FilterOn.end(), -1) != FilterOn.end()) TextFilterOn = -1;
-    // The table shows the tracks that pass them.
+    // The table shows the tracks that pass them, and how many they are is
+    // told (the table's first two lines are its heading).
     Filtered_Songs_List(0);
+    const ListBox& shown = TextFilterOn == -1 ? f.List4 : f.List5;
+    app.announce(shown.AccessibleName + ": " + std::to_string(std::max(0, shown.ListCount() - 2)));
 }
 
 void Library::Reboot_Filters() {

@@ -21,6 +21,24 @@ bool holds(const std::string& line, const std::string& key) {
     return foldCase(line).find(key) != std::string::npos;
 }
 
+// Tells how many lines of the table the search found, and the first one by
+// its track's file name (a line starts with its place and its track's
+// number: "000001|000007|...").
+void tellFound(Program& app, const ListBox& table, int found, int first) {
+    std::string said = "Βρέθηκαν " + std::to_string(found) + " - Found " + std::to_string(found);
+    if (first >= 0) {
+        const std::string& line = table.List(first);
+        const std::size_t from = line.find('|');
+        const std::size_t to = from == std::string::npos ? from : line.find('|', from + 1);
+        const int track = to == std::string::npos ? 0 : static_cast<int>(Val(line.substr(from + 1, to - from - 1)));
+        const ListBox& list = app.Form1.List2;
+        std::string name = line;
+        if (track >= 1 && track <= list.ListCount()) CollectionStore::File_Name_Of_Path(list.List(track - 1), name);
+        said += ": " + name;
+    }
+    app.announce(said);
+}
+
 }  // namespace
 
 void Library::Command17_Click() {
@@ -41,17 +59,19 @@ void Library::Command17_Click() {
     if (f.List4.findStringExact(s) >= 0) return;
     // Both tables disabled: a table is being built, nothing to mark.
     if (!table) return;
-    int last = -1;
+    int last = -1, first = -1, found = 0;
     for (int k = 2; k < table->ListCount(); ++k) {
         if (holds(table->List(k), key)) {
             table->setSelected(k, true);
             last = k;
+            if (found++ == 0) first = k;
         } else {
             table->setSelected(k, false);
         }
     }
     // The current line is the last one found.
     if (last >= 0) table->setListIndex(last);
+    tellFound(app, *table, found, first);
 }
 
 void Library::Command6_Click(int Index) {
@@ -74,13 +94,15 @@ void Library::Command6_Click(int Index) {
     if (f.List2.findStringExact(s, 0) < 0) {
         ListBox* table = f.List5.Enabled() ? &f.List5 : (f.List4.Enabled() ? &f.List4 : nullptr);
         if (table) {
-            int last = -1;
+            int last = -1, first = -1, found = 0;
             for (int k = 0; k < table->ListCount(); ++k) {
                 if (!holds(table->List(k), key)) continue;
                 table->setSelected(k, true);
                 last = k;
+                if (found++ == 0) first = k;
             }
             if (last >= 0) table->setListIndex(last);
+            tellFound(app, *table, found, first);
         }
     }
     // The table's page shows what was found.

@@ -234,9 +234,10 @@ void Library::Command14_Click() {
     app.media.Save_Media_Tags(path, err);
     // The writer logs its own failures.
     if (err == 0) {
-        const std::string line = std::string("->") + " Επιτυχημένη Αποθήκευση - Saving succeded" + kCrLf +
-                                 "Αρχείο - File :" + path;
-        app.collection.logLine(line);
+        const std::string said = std::string("Επιτυχημένη Αποθήκευση - Saving succeded") + kCrLf + "Αρχείο - File :";
+        std::string name;
+        CollectionStore::File_Name_Of_Path(path, name);
+        app.collection.logResult("-> " + said + path, said + name);
     }
     // Saved or not, the edit is no longer pending.
     discardPendingTags();

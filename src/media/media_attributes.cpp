@@ -302,9 +302,11 @@ void tellCorrections(Program& app, const Corrections& fixes) {
     TextBox& log = app.Form1.Text2[0];
     log.setText(TimeText(loop.now()) + "-> Υπολογισμός - Calculating... :  -" + " 0");
     log.prependLine("Εντάξει...Ok");
-    log.prepend("Διορθώσεις στη Διάρκεια - Corrections in Duration:" + Str(fixes.duration) + kCrLf +
-                "Διορθώσεις σε Δειγματοληψία - Corrections in Bitrate:" + Str(fixes.bitrate) + kCrLf +
-                TimeText(loop.now()) + " -> Διορθώσεις σε Μεγέθη - Corrections on Sizes:" + Str(fixes.size) + kCrLf);
+    const std::string duration = "Διορθώσεις στη Διάρκεια - Corrections in Duration:" + Str(fixes.duration);
+    const std::string bitrate = "Διορθώσεις σε Δειγματοληψία - Corrections in Bitrate:" + Str(fixes.bitrate);
+    const std::string sizes = "Διορθώσεις σε Μεγέθη - Corrections on Sizes:" + Str(fixes.size);
+    log.prepend(duration + kCrLf + bitrate + kCrLf + TimeText(loop.now()) + " -> " + sizes + kCrLf);
+    app.announce("Εντάξει...Ok\n" + sizes + "\n" + bitrate + "\n" + duration);
 }
 
 // The files that could not be reached, a line for each folder.

@@ -47,7 +47,7 @@ void MediaFiles::Save_Media_Tags(std::string& Path, std::int32_t& Err) {
     HiddenPlayer& player = f.WindowsMediaPlayer2;
     auto fail = [&](const std::string& description) {
         Err = -1;
-        app.collection.logLine("-> " + description);
+        app.collection.logResult("-> " + description);
     };
     const bool genreChosen = values[kGenre] != kNoGenre;
 

@@ -150,7 +150,9 @@ void MediaFiles::Save_As_WMP_Playlist(const std::string& name) {
         store.logLine(failed);
         return;
     }
-    f.Text2[0].prependLine(TimeText(loop.now()) + "--> Αλλαγές - Changes : " + std::to_string(changes));
+    const std::string result = "Αλλαγές - Changes : " + std::to_string(changes);
+    f.Text2[0].prependLine(TimeText(loop.now()) + "--> " + result);
+    app.announce(result);
 }
 
 }  // namespace tarvolin

@@ -324,7 +324,11 @@ void finishOpenedPlaylist(Program& app, bool refused, const std::string& skipped
     d.CollectionSaved = false;
     store.Calculate_Ratings();
     // Told after the recount, whose progress takes the whole log box.
-    if (refused) app.Form1.Text2[0].prependLine(TimeText(app.loop().now()) + "--> Δεν υπάρχει άλλος χώρος - No more space");
+    if (refused) {
+        const std::string noSpace = "Δεν υπάρχει άλλος χώρος - No more space";
+        app.Form1.Text2[0].prependLine(TimeText(app.loop().now()) + "--> " + noSpace);
+        app.announce(noSpace);
+    }
     if (!skippedLine.empty()) store.logLine(skippedLine);
     for (const std::string& line : unreached) store.logLine(line);
     d.ClassLabelsDirty = true;
@@ -386,6 +390,8 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
             return;
         }
         selectCurrentTrack(app);
+        app.announce("Νέα αρχεία - New Files :" + Str(counts.added) + "\n" +
+                     "Διπλά αρχεία - Double Files :" + Str(counts.doubles));
     }
     finishOpenedPlaylist(app, refused, skippedLine, unreached);
 }

@@ -155,9 +155,9 @@ void MediaFiles::ReadSave_Favor_In_Files(std::int32_t /*Index*/, std::uint8_t Mo
 
     if (reading) d.CollectionSaved = false;
     if (writing && notWritten > 0) {
-        app.collection.logLine("--> Αρχεία που δεν γράφτηκαν - Files not written :" + Str(notWritten));
+        app.collection.logResult("--> Αρχεία που δεν γράφτηκαν - Files not written :" + Str(notWritten));
     }
-    app.collection.logLine("--> Αλλαγές - Changes :" + Str(changes));
+    app.collection.logResult("--> Αλλαγές - Changes :" + Str(changes));
 }
 
 void MediaFiles::MnuMoreFavorWithinFiles_Click() {

@@ -129,7 +129,7 @@ void Playback::endPass() {
     CollectionData& d = app.collection.d;
     const int count = f.List2.ListCount();
     if (d.TrackCount <= -1 || count <= 0) return;
-    app.collection.logLine(kPassOver);
+    app.collection.logResult(kPassOver);
     d.CurrentTrack = d.CurrentTrack + 1 > count - 1 || d.CurrentTrack < 0 ? 0 : d.CurrentTrack + 1;
     for (int i = 0; i < count; ++i) {
         d.PlayOrder[static_cast<std::size_t>(i)] = 0;

@@ -261,7 +261,7 @@ void Playback::skipUnplayable() {
     if (count <= 1) return;
     if (UnplayableRun >= count) {
         UnplayableRun = 0;
-        app.collection.logLine(kNothingPlayable);
+        app.collection.logResult(kNothingPlayable);
         stopActivePlayer();
         return;
     }

@@ -66,6 +66,9 @@ public:
     // Marked while it is the one highlighted (the playing track's class):
     // its checked state for assistive technology.
     bool Markable = false;
+    // Design data: a label that shows a value the window tells (a time
+    // left, a state): the Tab key stops at it, so that it can be read.
+    bool ReadByTab = false;
     bool Marked() const { return marked_; }
     void setMarked(bool m) { if (m != marked_) { marked_ = m; changed.emit(Property::Marked); } }
     void setAlignment(int a) { if (a != alignment_) { alignment_ = a; changed.emit(Property::Alignment); } }

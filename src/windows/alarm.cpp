@@ -117,8 +117,7 @@ void SecondaryWindows::Check_Alarm() {
     Player& player = app.playback.activePlayer();
     if (!storefiles::exists(s.AlarmFile) || storefiles::fileSize(s.AlarmFile) <= 0) {
         // Nothing to wake the user with: say so where it is seen.
-        app.collection.logLine("-> Το αρχείο αφύπνισης δεν βρέθηκε - Snooze file not found: " +
-                                                             s.AlarmFile);
+        app.collection.logResult("-> Το αρχείο αφύπνισης δεν βρέθηκε - Snooze file not found: " + s.AlarmFile);
         app.desktop().beep(s.BeepFrequency, s.BeepDuration);
         return;
     }
@@ -158,6 +157,10 @@ void SecondaryWindows::Check_Alarm() {
     app.media.Show_Album_Art();
     app.library.Fill_Tag_Boxes(s.AlarmFile);
     app.collection.Etiketes_Synol_Songs();
+    // The window shows the wake-up file as the one playing.
+    std::string name;
+    CollectionStore::File_Name_Of_Path(s.AlarmFile, name);
+    app.announce(app.Form5.FrameFile.Caption() + ": " + name);
 }
 
 }  // namespace tarvolin

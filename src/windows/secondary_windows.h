@@ -140,6 +140,8 @@ private:
     int armedMode_ = 0;
     std::int64_t alarmMoment_ = 0;
     bool settingModeBoxes_ = false;
+    // A spinner of the snooze window is being set from its box.
+    bool spinnerFollowsBox_ = false;
 };
 
 }  // namespace tarvolin

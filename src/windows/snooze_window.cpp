@@ -148,12 +148,19 @@ void SecondaryWindows::Form5_Text1_Change(int Index) {
     if (!box) return;
     const std::string& t = box->Text();
     if (!isDigitText(t) || std::stoi(t) > boxLimit(Index)) box->setText("00");
+    // The spinner beside the box goes on from the number typed, not from
+    // the one it last gave.
+    VScrollBar* bar = app.Form5.VScroll1.get(Index);
+    if (!bar || spinnerFollowsBox_) return;
+    spinnerFollowsBox_ = true;
+    bar->setValue(std::stoi(box->Text()));
+    spinnerFollowsBox_ = false;
 }
 
 void SecondaryWindows::Form5_VScroll1_Change(int Index) {
     const VScrollBar* bar = app.Form5.VScroll1.get(Index);
     TextBox* box = app.Form5.Text1.get(Index);
-    if (bar && box) box->setText(std::to_string(bar->Value()));
+    if (bar && box && !spinnerFollowsBox_) box->setText(std::to_string(bar->Value()));
 }
 
 void SecondaryWindows::Form5_Command1_Click(int Index) {

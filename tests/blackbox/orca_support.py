@@ -4,12 +4,15 @@ module that appends each utterance to a file), and Orca with settings of
 its own. Keys are pressed as a user presses them (xdotool), and what Orca
 said after each is read back from the transcript.
 """
+import glob
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+from atspi_support import end_program, start_program
 
 _procs = []
 _said = None
@@ -120,3 +123,38 @@ def key(*keys, quiet=1.5, timeout=20.0, until=None):
         subprocess.run(["xdotool", "key", k], check=True)
         time.sleep(0.15)
     return said_since(at, quiet, timeout, until)
+
+
+def make_tracks():
+    """Three tracks of ten minutes, song1.mp3 to song3.mp3, in the folder the
+    program starts in, the only tracks there: none ends by itself while a
+    test walks the program."""
+    for old in glob.glob("*.mp3"):
+        os.remove(old)
+    made = [subprocess.Popen(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
+                              "sine=frequency=%d:duration=600" % (300 * i), "-ac", "1", "-c:a", "libmp3lame", "-b:a",
+                              "32k", "song%d.mp3" % i]) for i in (1, 2, 3)]
+    if any(p.wait() != 0 for p in made):
+        raise RuntimeError("ffmpeg could not make the tracks")
+
+
+def walk_program(exe, walk, quiet):
+    """Makes the tracks, starts the screen reader, then the program as a user
+    of it runs it (controls named as they are shown, not by their internal
+    names), and runs walk(app, start) with the program's application on the
+    accessibility bus and what Orca said as it started; ends both however
+    the walk ends."""
+    make_tracks()
+    os.environ.pop("TARVOLIN_ACCESSIBLE_IDS", None)
+    proc = None
+    try:
+        home = start_screen_reader()
+        print("screen reader's files in %s" % home, flush=True)
+        at = mark()
+        proc, app = start_program(exe)
+        if app is not None:
+            walk(app, said_since(at, quiet=quiet, timeout=60, until="TARVOLIN"))
+    finally:
+        if proc is not None:
+            end_program(proc)
+        stop_screen_reader()

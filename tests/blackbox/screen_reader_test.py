@@ -56,7 +56,7 @@ WINDOWS = [
     ("snooze window", "Snooze", ("menu item", "Snooze"), ("push button", "Exit"),
      "Ώρα - Time|Countdown|Time: hours|Time: hours|Time: minutes|Time: minutes|Time: seconds|Time: seconds|"
      "Calendar|Shutdown|Countdown: hours|Countdown: hours|Countdown: minutes|Countdown: minutes|"
-     "Countdown: seconds|Countdown: seconds|File to Snooze|Exit|Ok|Cancel", None),
+     "Countdown: seconds|Countdown: seconds|File to Snooze|Exit|Ok|Cancel|Off|00:00:00:00:00:00", None),
 ]
 
 

@@ -8,7 +8,8 @@ selected, an editable combo box's edit part does not repeat the box's name,
 the volume is a percentage, the folder list names the open folder and the
 folders above it, a track table's ruler line is a separator, and opening a
 folder moves the focus to the folder opened, the file-types list tells
-each type's choice as a check mark. Keys, pressed for real: Esc
+each type's choice as a check mark, its arrow keys move and Space chooses.
+Keys, pressed for real: Esc
 closes the snooze and information windows and a message box, Alt and a
 letter open a menu of the bar, Return in the File Managing search box
 searches. Run by atspi_test.sh inside dbus-run-session and xvfb-run.
@@ -241,8 +242,13 @@ def type_choice_told(app, main):
     key("Down")
     focus_events(1.0)
     now = rows(types)
+    moved = checked(now[0]) and not checked(now[1])
     print("     after Down: %s %s, %s %s" % (now[0].name, checked(now[0]), now[1].name, checked(now[1])))
-    return not checked(now[0]) and checked(now[1])
+    key("space")
+    focus_events(1.0)
+    now = rows(types)
+    print("     after Space: %s %s, %s %s" % (now[0].name, checked(now[0]), now[1].name, checked(now[1])))
+    return moved and checked(now[0]) and checked(now[1])
 
 
 KEYS = [
@@ -252,7 +258,7 @@ KEYS = [
     ("Alt+F opens the Files menu", alt_letter),
     ("Return in the search box searches, and Esc answers the message box", return_searches),
     ("opening a folder with Return moves the focus to the folder opened", opening_folder_focuses_it),
-    ("Down in the file-types list tells the type left unchosen and the one chosen", type_choice_told),
+    ("Down in the file-types list keeps the type chosen, and Space chooses the next one too", type_choice_told),
 ]
 
 

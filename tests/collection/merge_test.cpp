@@ -53,6 +53,7 @@ TEST_F(MergeTest, NewTracksAreNumberedOnFromTheEnd) {
     store().Merge_Collection(otherPath());
 
     ASSERT_EQ(d().TrackCount, 12);
+    EXPECT_EQ(f1().lastAnnouncement(), "Σύνολο νέων κομματιών: \" 2: New Items were Loaded");
     EXPECT_EQ(d().trackEntries(), 13u);
     EXPECT_EQ(f1().List2.List(10), "/new/a.mp3");
     EXPECT_EQ(f1().List2.List(11), "/new/c.mp3");

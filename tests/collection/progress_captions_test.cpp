@@ -117,5 +117,27 @@ TEST_F(ProgressCaptionsTest, TheCurrentFileNameIsSelected) {
     EXPECT_EQ(f1().Text6.SelLength(), 0);
 }
 
+// A change of track is told once, by its file's name, in the player window
+// shown; the captions made again for the same track tell nothing.
+TEST_F(ProgressCaptionsTest, AChangeOfTrackIsToldOnceByItsName) {
+    addTrack("/m/one.mp3", 0, 100, 1, 1);
+    addTrack("/m/two.mp3", 0, 100, 1, 2);
+    d().PlayedCount = 1;
+    d().MaxPlayedCount = 2;
+    std::vector<std::string> said;
+    f1().announced.listen([&said](std::string_view text) { said.push_back("main: " + std::string(text)); });
+    compact().announced.listen([&said](std::string_view text) { said.push_back("compact: " + std::string(text)); });
+    const struct {
+        const char* file;
+        bool compactShown;
+    } steps[] = {{"/m/one.mp3", false}, {"/m/one.mp3", false}, {"/m/two.mp3", true}, {"/m/two.mp3", true}};
+    for (const auto& step : steps) {
+        compact().setVisible(step.compactShown);
+        d().CurrentFile = step.file;
+        store().Etiketes_Synol_Songs();
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"main: one.mp3", "compact: two.mp3"}));
+}
+
 }  // namespace
 }  // namespace tarvolin

@@ -49,6 +49,7 @@ struct TestForm : Form {
         adopt(ClassName, "Label10");
         adopt(ClassCount, "Label9");
         ClassName.DescribedBy = &ClassCount;
+        ClassCount.LabelledBy = &ClassName;
         ClassName.Markable = true;
         adopt(Slider1, "Slider1");
         adopt(HScroll1, "HScroll1");
@@ -89,6 +90,9 @@ protected:
     void SetUp() override {
         guiApp();
         host.resize(600, 400);
+        // Shown: a hidden window's widgets show the model's text and values
+        // once it is shown.
+        host.show();
     }
     template <typename W>
     W* make(Control& c, std::unique_ptr<Binder>& keep) {
@@ -468,7 +472,7 @@ TEST_F(Binders, ClassLabelsTellTheirCountsAndWhichIsMarked) {
     setenv("TARVOLIN_ACCESSIBLE_IDS", "0", 1);
     std::unique_ptr<Binder> bn, bc;
     auto* name = make<QLabel>(form.ClassName, bn);
-    make<QLabel>(form.ClassCount, bc);
+    auto* count = make<QLabel>(form.ClassCount, bc);
     form.ClassName.setCaption("Class A");
     form.ClassName.Click = [] {};
     form.ClassCount.setCaption("[00003] - [12.5 Mb]");
@@ -480,6 +484,9 @@ TEST_F(Binders, ClassLabelsTellTheirCountsAndWhichIsMarked) {
     form.ClassName.setMarked(true);
     EXPECT_TRUE(a->state().checked);
     EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // The counts are read with their class: several classes' counts alone
+    // sounded alike.
+    EXPECT_EQ(accessible(count)->text(QAccessible::Name), "Class A: [00003] - [12.5 Mb]");
     setenv("TARVOLIN_ACCESSIBLE_IDS", ids.c_str(), 1);
 }
 
@@ -616,6 +623,7 @@ TEST_F(Binders, DisablingAContainerKeepsTheFocusAndTheKeysTypedMeanwhile) {
     auto* box = make<QLineEdit>(form.InFrame, bt);
     auto* other = make<QLineEdit>(form.Text1, bo);
     box->setParent(frame);
+    box->show();
     form.Frame1.move(0, 0, 3000, 1500);
     form.InFrame.move(150, 300, 1500, 300);
     host.show();
@@ -664,6 +672,145 @@ TEST_F(Binders, DisablingAContainerKeepsTheFocusAndTheKeysTypedMeanwhile) {
     settle();
     EXPECT_EQ(form.Text1.Text(), "x");
     form.Frame1.setEnabled(true);
+}
+
+// A screen reader hears a box's value once: reached by the Tab key the box
+// told its whole text selected (the value, then again as selected, then
+// "unselected" on leaving); a selection made by code in a box the user is
+// not in was told wherever the user was (the current file's name, selected
+// in two windows at each track change); and a combo box that is no edit box
+// had no value to tell. A box the user can type in still has its text
+// selected, so that what is typed replaces it; a read-only one has none.
+TEST_F(Binders, BoxesTellTheirValueOnce) {
+    std::unique_ptr<Binder> bt, bc, bl, bo;
+    auto* box = make<QLineEdit>(form.Text1, bt);
+    auto* edit = make<QComboBox>(form.Combo1, bc);
+    auto* list = make<QComboBox>(form.Combo2, bl);
+    auto* other = make<QCheckBox>(form.Check1, bo);
+    form.Text1.move(0, 0, 3000, 300);
+    form.Combo1.move(0, 600, 3000, 300);
+    form.Combo2.move(0, 1200, 3000, 300);
+    form.Check1.move(0, 1800, 3000, 300);
+    form.Text1.setText("/music/a.mp3");
+    form.Combo1.setText("https://example.org/?q=");
+    form.Combo2.AddItem("/");
+    form.Combo2.setListIndex(0);
+    host.show();
+    QApplication::setActiveWindow(&host);
+
+    // Reached by the Tab key and left: no selection told.
+    int told = 0;
+    QObject::connect(box, &QLineEdit::selectionChanged, [&] { ++told; });
+    QObject::connect(edit->lineEdit(), &QLineEdit::selectionChanged, [&] { ++told; });
+    for (const bool locked : {false, true}) {
+        form.Text1.setLocked(locked);
+        for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(edit)}) {
+            const std::string what = target->objectName().toStdString() + (locked ? " read only" : "");
+            QLineEdit* line = target == box ? box : edit->lineEdit();
+            other->setFocus();
+            QApplication::processEvents();
+            target->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            EXPECT_EQ(line->hasSelectedText(), !line->isReadOnly()) << what;
+            EXPECT_EQ(line->cursorPosition(), line->text().size()) << what;
+            other->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            EXPECT_FALSE(line->hasSelectedText()) << what;
+            EXPECT_EQ(told, 0) << what;
+        }
+    }
+
+    // Selected by code while the user is elsewhere: shown, not told.
+    form.Text1.setSelStart(7);
+    form.Text1.setSelLength(5);
+    form.Text1.setText("/music/b.mp3");
+    form.Text1.setSelStart(7);
+    form.Text1.setSelLength(5);
+    EXPECT_EQ(box->selectedText(), "b.mp3");
+    EXPECT_EQ(told, 0);
+
+    // The item a list box shows is its text.
+    QAccessibleTextInterface* text = accessible(list)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "/");
+}
+
+// A window that is hidden (the compact player behind the main window) tells
+// assistive technology nothing of what it would show: its widgets catch up
+// as it is shown. Each second of play it told the same times and position
+// as the window shown.
+TEST_F(Binders, AHiddenWindowsWidgetsCatchUpWhenShown) {
+    std::unique_ptr<Binder> bt, bl, bs;
+    auto* box = make<QLineEdit>(form.Text1, bt);
+    auto* label = make<QLabel>(form.ClassCount, bl);
+    auto* slider = make<QSlider>(form.Slider1, bs);
+    form.Slider1.setMax(100);
+    form.Text1.setText("00:00:01");
+    form.ClassCount.setCaption("[00001]");
+    form.Slider1.setValue(1);
+    host.hide();
+    int told = 0;
+    QObject::connect(box, &QLineEdit::textChanged, [&] { ++told; });
+    QObject::connect(slider, &QSlider::valueChanged, [&] { ++told; });
+    for (int second = 2; second <= 5; ++second) {
+        form.Text1.setText("00:00:0" + std::to_string(second));
+        form.ClassCount.setCaption("[0000" + std::to_string(second) + "]");
+        form.Slider1.setValue(second);
+    }
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(label->text(), "[00001]");
+    host.show();
+    EXPECT_EQ(box->text(), "00:00:05");
+    EXPECT_EQ(label->text(), "[00005]");
+    EXPECT_EQ(slider->value(), 5);
+    EXPECT_EQ(told, 2);
+}
+
+// In a list of choices (the file types, each a check mark) the arrow keys
+// move and Space chooses: a plain arrow key made its row the one choice and
+// threw the others away. Typing finds a row by what it is read as (a track
+// by its file's name), not by the full path a screen reader never says.
+TEST_F(Binders, ListKeysMoveChooseAndFindWhatIsRead) {
+    form.List2.ChoicesChecked = true;
+    std::unique_ptr<Binder> b;
+    QListView* view = extendedList(b, 4);
+    auto* adapter = qobject_cast<ListAdapter*>(view->model());
+    ASSERT_TRUE(adapter);
+    adapter->spokenItem = [](int item) { return QStringLiteral("song%1.mp3").arg(item); };
+    for (int i = 0; i < 4; ++i) form.List2.setList(i, "/music/" + std::string(1, char('d' - i)) + "/song" + std::to_string(i) + ".mp3");
+    form.List2.userSelect({0, 2}, 0);
+    QApplication::setActiveWindow(&host);
+    view->setFocus();
+    QApplication::processEvents();
+    const auto chosen = [&] {
+        std::vector<int> rows;
+        for (int r = 0; r < form.List2.ListCount(); ++r)
+            if (form.List2.Selected(r)) rows.push_back(r);
+        return rows;
+    };
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        QString text;
+        int current;
+        std::vector<int> chosen;
+    };
+    const Step steps[] = {
+        {"Down", Qt::Key_Down, {}, 1, {0, 2}},
+        {"Space", Qt::Key_Space, QStringLiteral(" "), 1, {0, 1, 2}},
+        {"End", Qt::Key_End, {}, 3, {0, 1, 2}},
+        {"Space on a chosen row", Qt::Key_Up, {}, 2, {0, 1, 2}},
+        {"", Qt::Key_Space, QStringLiteral(" "), 2, {0, 1}},
+        {"typing the start of a file's name", Qt::Key_S, QStringLiteral("s"), 3, {0, 1}},
+    };
+    for (const Step& s : steps) {
+        QKeyEvent press(QEvent::KeyPress, s.key, Qt::NoModifier, s.text);
+        QApplication::sendEvent(view, &press);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(view->currentIndex().row(), s.current) << s.what;
+        EXPECT_EQ(form.List2.ListIndex(), s.current) << s.what;
+        EXPECT_EQ(chosen(), s.chosen) << s.what;
+    }
 }
 
 TEST_F(Binders, MenuItemsFollowTheModelAndRaiseClick) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QListView>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,64 @@ TEST(TrackListSelection, TheWindowsAccessibleObjectsStayFewAtTheLargestCollectio
                   "1 από " + std::to_string(c.rows) + " - 1 of " + std::to_string(c.rows))
             << c.list;
         EXPECT_EQ(list->indexOfChild(first), 0) << c.list;
+    }
+}
+
+// A blind user moves through the track list and chooses rows with the keys:
+// the first arrow key reaches the first row (the view had made that row its
+// own current one as it took the focus, so the key moved nothing and said
+// nothing), Ctrl+Space adds a row to the choice or takes it out (the form's
+// key handling took it for a typed character), and a chosen row says so
+// wherever it is reached.
+TEST(TrackListSelection, TheKeysReachEachRowAndChosenRowsSaySo) {
+    guiApp();
+    GuiProgram gp;
+    Program& p = gp.program;
+    makeBigCollection(p, 3);
+    p.Form1.Show();
+    gp.loop.DoEvents();
+    QApplication::setActiveWindow(gp.view(p.Form1).window());
+    auto* list = qobject_cast<QListView*>(gp.view(p.Form1).widget("List2"));
+    ASSERT_TRUE(list);
+    p.Form1.List2.setListIndex(-1);
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        gp.loop.DoEvents();
+    };
+    // The list's rows are all in view.
+    const auto described = [&](int row) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+        return row < a->childCount() ? a->child(row)->text(QAccessible::Description).toStdString() : std::string();
+    };
+    list->setFocus();
+    gp.loop.DoEvents();
+    EXPECT_FALSE(list->currentIndex().isValid()) << "the view chose a row of its own";
+
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        int current;
+        std::vector<int> chosen;
+    };
+    const Step steps[] = {
+        {"Down", Qt::Key_Down, Qt::NoModifier, {}, 0, {0}},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, {}, 1, {0}},
+        {"Ctrl+Space", Qt::Key_Space, Qt::ControlModifier, QString(QChar(0)), 1, {0, 1}},
+        {"Ctrl+Space again", Qt::Key_Space, Qt::ControlModifier, QString(QChar(0)), 1, {0}},
+    };
+    for (const Step& s : steps) {
+        key(s.key, s.mods, s.text);
+        EXPECT_EQ(p.Form1.List2.ListIndex(), s.current) << s.what;
+        EXPECT_EQ(list->currentIndex().row(), s.current) << s.what;
+        for (int r = 0; r < 3; ++r) {
+            const bool chosen = std::find(s.chosen.begin(), s.chosen.end(), r) != s.chosen.end();
+            EXPECT_EQ(p.Form1.List2.Selected(r), chosen) << s.what << " row " << r;
+            const std::string place = std::to_string(r + 1) + " από 3 - " + std::to_string(r + 1) + " of 3";
+            EXPECT_EQ(described(r), chosen ? "επιλεγμένο - selected, " + place : place) << s.what << " row " << r;
+        }
     }
 }
 

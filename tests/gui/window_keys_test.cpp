@@ -12,6 +12,7 @@
 
 #include "gui/form_view.h"
 #include "gui_app.h"
+#include "gui_program.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -103,6 +104,24 @@ TEST(WindowKeys, EscClosesADialogWindowAsItsCloseBoxDoes) {
         QApplication::sendEvent(focused, &esc);
         EXPECT_EQ(!form.Visible(), c.closed) << c.focused << c.escapeCloses;
         EXPECT_EQ(asked, c.closed ? 1 : 0) << c.focused << c.escapeCloses;
+    }
+}
+
+// The program's windows that stand beside the main one close on Esc as
+// their close box closes them; the video window did not.
+TEST(WindowKeys, EscClosesTheWindowsBesideTheMainOne) {
+    guiApp();
+    testing::GuiProgram gp;
+    Program& p = gp.program;
+    for (Form* form : {static_cast<Form*>(&p.Form2), static_cast<Form*>(&p.Form3), static_cast<Form*>(&p.Form5)}) {
+        form->Show();
+        gp.loop.DoEvents();
+        QWidget* window = gp.view(*form).window();
+        QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(to, &esc);
+        gp.loop.DoEvents();
+        EXPECT_FALSE(form->Visible()) << gp.view(*form).name();
     }
 }
 

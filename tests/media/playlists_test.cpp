@@ -123,7 +123,12 @@ TEST_F(PlaylistsTest, ReplacingTheCollectionTakesEveryEntryWithItsAttributes) {
     d().CollectionSaved = false;
     d().CollectionPath = collections() + "old.tlf";
     h.dialogs.answerMsgBox(mb::No);  // do not save the old collection
+    std::vector<std::string> said;
+    f1().announced.listen([&](std::string_view text) { said.emplace_back(text); });
     openFromMenu(false, list);
+    EXPECT_NE(std::find(said.begin(), said.end(), "Νέα αρχεία - New Files : 4\nΔιπλά αρχεία - Double Files : 0"),
+              said.end())
+        << ::testing::PrintToString(said);
 
     const DialogCall open = h.dialogs.calls("ShowOpen").at(0);
     EXPECT_EQ(open.request.Filter, "Windows Media Player PlayLists (*.wpl,*.m3u,*.wvx) | *.wpl;*.m3u;*.wvx");
@@ -637,6 +642,7 @@ TEST_F(PlaylistExportTest, EveryTrackGoesToTheLibraryWithItsValues) {
     // 50 on B is no change, 60 on B is one, 99 on an unclassified track is
     // one, a text that is no number counts nothing.
     EXPECT_EQ(logText().find("--> Αλλαγές - Changes : 2\r\n"), 8u) << logText();
+    EXPECT_EQ(f1().lastAnnouncement(), "Αλλαγές - Changes : 2");
     // The media files themselves are not written.
     EXPECT_TRUE(h.media.writes.empty());
 }

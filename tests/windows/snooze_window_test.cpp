@@ -61,6 +61,12 @@ TEST_F(SnoozeTest, DigitBoxesKeepOnlyOneOrTwoDigitsWithinTheirRange) {
     // A spinner writes its value without a leading zero.
     w().VScroll1[4].setValue(7);
     EXPECT_EQ(w().Text1[4].Text(), "7");
+    // A number typed in the box is where its spinner goes on from: one
+    // step up from a typed 30 is 31 (the spinner went on from its own 7).
+    w().Text1[4].userEdited("30");
+    EXPECT_EQ(w().VScroll1[4].Value(), 30);
+    w().VScroll1[4].setValue(w().VScroll1[4].Value() + 1);
+    EXPECT_EQ(w().Text1[4].Text(), "31");
 }
 
 TEST_F(SnoozeTest, TheModeBoxesExcludeEachOther) {
