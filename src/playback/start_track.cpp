@@ -199,6 +199,9 @@ void Playback::skipUnreachable(const std::string& file, bool numberedNow) {
     unreachableFolders_.clear();
     if (takeBackUnreachableMarks(true)) Show_Current_Media();
     stopActivePlayer();
+    // The captions show the track now current (its name told first), so
+    // that what is heard last is why playback stopped.
+    app.collection.Etiketes_Synol_Songs();
     const std::string text = greek + ". Η αναπαραγωγή σταμάτησε - " + english + ". Playback stopped";
     app.collection.logLine("-> " + text);
     app.announce(text);
