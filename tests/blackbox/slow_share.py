@@ -81,6 +81,18 @@ class SlowShare:
         self.wait_applied()
         return self
 
+    def drop(self):
+        """The share drops, as when its server goes away: the file system's
+        process is killed, and each request on the mount fails with
+        ENOTCONN until mount_again()."""
+        self.proc.kill()
+        self.proc.wait()
+        self.proc = None
+
+    def mount_again(self):
+        self.__exit__(None, None, None)
+        self.__enter__()
+
     def __exit__(self, *exc):
         # Hung requests are let go first, so that nothing waits on them.
         try:

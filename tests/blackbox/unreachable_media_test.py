@@ -2,12 +2,14 @@
 """Black-box test: media that cannot be reached never costs a rating.
 
 A rated collection plays at start-up; then its media go out of reach: the
-folder is renamed away (a drive not mounted), or the share it lies on (the
-slow share's FUSE file system) answers every request with EACCES. Next
-passes over three tracks and stops, saying in the log box and aloud which
-folder cannot be reached; after SIGTERM the saved collection has every
-class, size and play mark as before. With the media back, the program
-starts again and Next plays.
+folder is renamed away (a drive taken out), the share it lies on (the slow
+share's FUSE file system) answers every request with EACCES, or the share
+drops (its process killed: ENOTCONN); or the folder is not there yet when
+the program starts (a drive mounted after the session began). Next, or the
+start-up's own play, passes over three tracks and stops, saying in the log
+box and aloud which folder cannot be reached; after SIGTERM the saved
+collection has every class, size and play mark as before. With the media
+back, the program starts again and Next plays.
 Run by atspi_test.sh inside dbus-run-session and xvfb-run; the collection
 comes from the program named in TARVOLIN_MAKE_COLLECTION.
 """
@@ -94,16 +96,21 @@ def stops_and_tells(app, folder):
     check("negative favor" not in text, "no track was marked as missing")
 
 
-def round_trip(name, media, folder, go_away, come_back):
+def round_trip(name, folder, go_away, come_back, before_start=False):
     paths = [os.path.join(folder, "t%d.mp3" % i) for i in range(TRACKS)]
     before = make_collection(paths)
     check([t[0] for t in before] == [5, 4, 3, 2, 1, 0], "%s: the collection is rated" % name)
 
-    proc, app = start_program(EXE)
-    first = wait_for(lambda: playing(proc, media), 60)
-    check(first is not None, "%s: the collection plays at start-up" % name)
-    go_away()
-    press_next(app)
+    first = None
+    if before_start:
+        go_away()
+        proc, app = start_program(EXE)
+    else:
+        proc, app = start_program(EXE)
+        first = wait_for(lambda: playing(proc, folder), 60)
+        check(first is not None, "%s: the collection plays at start-up" % name)
+        go_away()
+        press_next(app)
     stops_and_tells(app, folder)
     end_program(proc)
     # The track played at start-up takes the first play mark; no other mark
@@ -116,10 +123,11 @@ def round_trip(name, media, folder, go_away, come_back):
 
     come_back()
     proc, app = start_program(EXE)
-    resumed = wait_for(lambda: playing(proc, media), 60)
+    resumed = wait_for(lambda: playing(proc, folder), 60)
     press_next(app)
-    other = wait_for(lambda: (lambda f: f if f and f != resumed else None)(playing(proc, media)), 60)
-    check(resumed == first, "%s: a new start resumes the track that played last" % name)
+    other = wait_for(lambda: (lambda f: f if f and f != resumed else None)(playing(proc, folder)), 60)
+    if first is not None:
+        check(resumed == first, "%s: a new start resumes the track that played last" % name)
     check(other is not None, "%s: with the media back, Next plays" % name)
     end_program(proc)
 
@@ -127,16 +135,21 @@ def round_trip(name, media, folder, go_away, come_back):
 def main():
     music = os.path.join(HOME, "music")
     make_music(music)
+    away = lambda: os.rename(music, music + "_away")
+    back = lambda: os.rename(music + "_away", music)
+    # A drive taken out while it plays, and one not mounted yet at start.
+    for name, before_start in (("folder renamed away", False), ("drive not mounted at start", True)):
+        round_trip(name, music, away, back, before_start)
 
-    # A drive not mounted: the folder renamed away.
-    round_trip("folder renamed away", music, music, lambda: os.rename(music, music + "_away"),
-               lambda: os.rename(music + "_away", music))
-
-    # A share that refuses every request.
     mount = os.path.join(HOME, "share")
     with SlowShare(music, mount) as share:
-        round_trip("share answering EACCES", mount, mount, lambda: share.control(error="EACCES"),
-                   lambda: share.control())
+        cases = [
+            # what the share does, going away and coming back
+            ("share answering EACCES", lambda: share.control(error="EACCES"), lambda: share.control()),
+            ("share dropped (ENOTCONN)", share.drop, share.mount_again),
+        ]
+        for name, go_away, come_back in cases:
+            round_trip(name, mount, go_away, come_back)
 
 
 if __name__ == "__main__":

@@ -280,5 +280,61 @@ TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback
     }
 }
 
+// The media out of reach when the program starts (a drive mounted after the
+// session began): the start-up's play passes over three tracks and every
+// play mark stays as saved, the one the loaded track was opened with too;
+// with the media back, the next start plays that track.
+TEST_F(PlaybackTest, MediaOutOfReachAtStartUpLeaveEveryPlayMarkAsSaved) {
+    struct Case {
+        const char* name;
+        bool folderAway;  // else the read of every file hangs
+    } cases[] = {{"folder not mounted yet", true}, {"every read hangs", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* data : {"tarvolin_sylloges", "tarvolin_preferences"})
+            std::filesystem::remove_all(h.folder.file(data));
+        h.build();
+        startUp();
+        const std::string folder = h.folder.path() + "music";
+        std::filesystem::remove_all(folder);
+        auto paths = makeFiles(5, 60);
+        addTracks(paths, 4);
+        s().ShuffleOn = false;
+        int cancel = 0;
+        f().QueryUnload.raise(cancel, 0);
+
+        std::atomic<bool> hung{!c.folderAway};
+        std::atomic<int> reads{0};
+        h.media.onRead = [&](const std::string&) {
+            ++reads;
+            while (hung) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --reads;
+        };
+        if (c.folderAway) std::filesystem::rename(folder, folder + "_away");
+        h.build();
+        app().fileWork().patienceMs = 200;
+        startUp();
+        run(3000);
+        EXPECT_NE(log().find("The folder " + folder + " cannot be reached. Playback stopped"), std::string::npos);
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(d().PlayOrder[i], 0) << i;
+        EXPECT_EQ(d().PlayedCount, 0);
+        EXPECT_EQ(d().MaxPlayedCount, 0);
+        EXPECT_EQ(d().CurrentTrack, 0);
+        f().QueryUnload.raise(cancel, 0);
+
+        hung = false;
+        if (c.folderAway) std::filesystem::rename(folder + "_away", folder);
+        while (reads > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.media.onRead = nullptr;
+        h.build();
+        startUp();
+        run(1000);
+        EXPECT_EQ(mainPlayer().URL(), paths[0]);
+        EXPECT_EQ(mainPlayer().playState(), playstate::Playing);
+        EXPECT_EQ(d().PlayOrder[0], 1);
+        EXPECT_EQ(d().PlayedCount, 1);
+    }
+}
+
 }  // namespace
 }  // namespace tarvolin
