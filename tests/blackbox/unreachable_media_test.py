@@ -9,7 +9,8 @@ the program starts (a drive mounted after the session began). Next, or the
 start-up's own play, passes over three tracks and stops, saying in the log
 box and aloud which folder cannot be reached; after SIGTERM the saved
 collection has every class, size and play mark as before. With the media
-back, the program starts again and Next plays.
+back, the program starts again and Next plays. A file gone from a folder
+that is there, or empty, still takes class X.
 Run by atspi_test.sh inside dbus-run-session and xvfb-run; the collection
 comes from the program named in TARVOLIN_MAKE_COLLECTION.
 """
@@ -132,6 +133,35 @@ def round_trip(name, folder, go_away, come_back, before_start=False):
     end_program(proc)
 
 
+def gone_or_empty(music):
+    """Files gone from a folder that is there, or emptied, while another
+    plays: each takes class X with no size as it comes up, and is saved so."""
+    folder = os.path.join(HOME, "gone")
+    shutil.copytree(music, folder)
+    paths = [os.path.join(folder, "t%d.mp3" % i) for i in range(TRACKS)]
+    before = make_collection(paths)
+    proc, app = start_program(EXE)
+    first = wait_for(lambda: playing(proc, folder), 60)
+    check(first is not None, "the collection plays at start-up")
+    for i, path in enumerate(paths):
+        if path == first:
+            continue
+        if i % 2:
+            os.remove(path)
+        else:
+            open(path, "w").close()
+    press_next(app)
+    log = by_description(window_of(app, "Form1"), "Text2_0")
+    marked = wait_for(lambda: text_of(log).count("negative favor") >= TRACKS - 1, 60)
+    check(bool(marked), "each missing or empty file is marked as it comes up")
+    end_program(proc)
+    after = [(c, s, p) for c, _, s, p in saved_tracks(PART_FILE)]
+    expected = [(c, s, p) if p == first else (1, 0, p) for c, _, s, p in before]
+    check(after == expected, "the missing and the empty files are saved in class X with no size")
+    if after != expected:
+        print("expected %s\nafter    %s" % (expected, after))
+
+
 def main():
     music = os.path.join(HOME, "music")
     make_music(music)
@@ -140,6 +170,8 @@ def main():
     # A drive taken out while it plays, and one not mounted yet at start.
     for name, before_start in (("folder renamed away", False), ("drive not mounted at start", True)):
         round_trip(name, music, away, back, before_start)
+    # Files gone from a folder that is there are still missing files.
+    gone_or_empty(music)
 
     mount = os.path.join(HOME, "share")
     with SlowShare(music, mount) as share:
