@@ -13,16 +13,27 @@ Each program in turn, ROUNDS times (TARVOLIN_BENCH_ROUNDS, 3 unless set):
 - hang: the share then hangs on the next track's file (only that one) and
   Next is pressed:
   the main thread's waits over 5 s; then SIGTERM: the seconds until the
-  program has ended (one still there after 60 s is killed and counted so).
+  program has ended (one still there after 60 s is killed and counted so);
+- rate: a collection of 8 new files on the share has its ratings written
+  into the files from the menu: the seconds a file from the answer to the
+  question until the run's result, the share's requests a file, and the
+  main thread's waits;
+- merge: a playlist whose 20 entries lie on a share that hangs on each of
+  them is merged into the collection from the menu: the seconds until every
+  entry joined or the playlist was given up (the hang is let go after 60 s,
+  and a merge not ended by then counts as hung), and the main thread's waits
+  meanwhile.
 The waits are those of a request to the main thread every 50 ms over the
 accessibility bus (tests/blackbox/a11y_ping.py), as a screen reader makes.
 
 Run through tests/blackbox/atspi_test.sh, from the source folder:
     TARVOLIN_MAKE_COLLECTION=build/bench/make_collection \\
     TARVOLIN_BENCH_PROGRAM=/tmp/base/build/rel/bin/tarvolin \\
-    tests/blackbox/atspi_test.sh build/bench/bin/tarvolin ../../bench/slow_share.py [add] [next]
+    tests/blackbox/atspi_test.sh build/bench/bin/tarvolin ../../bench/slow_share.py
+TARVOLIN_BENCH_PARTS="add next rate merge" (all unless set) chooses the parts.
 """
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -34,17 +45,22 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
 
 from a11y_ping import MainThreadPing, summary  # noqa: E402
-from atspi_support import by_description, press_quietly, start_program, text_of, wait_for  # noqa: E402
+import pyatspi  # noqa: E402
+
+from atspi_support import (by_description, find, press_quietly, start_program, text_of, wait_for,  # noqa: E402
+                           window_of)
 from slow_share import SlowShare  # noqa: E402
 from unreachable_media_test import make_collection, make_music, playing  # noqa: E402
 
 EXE = sys.argv[1]
-PARTS = sys.argv[2:] or ["add", "next"]
+PARTS = os.environ.get("TARVOLIN_BENCH_PARTS", "add next rate merge").split()
 HOME = os.environ["HOME"]
 ROUNDS = int(os.environ.get("TARVOLIN_BENCH_ROUNDS", "3"))
 ADD_FILES = 300
 TRACKS = 8
 NEXTS = 5
+LISTED = 20
+HANG_S = 60
 
 
 def programs():
@@ -59,8 +75,9 @@ def programs():
     return found
 
 
-def press_later(app, control):
-    threading.Thread(target=press_quietly, args=(by_description(app, control),), daemon=True).start()
+def press_later(app, control, node=None):
+    node = node if node is not None else by_description(app, control)
+    threading.Thread(target=press_quietly, args=(node,), daemon=True).start()
 
 
 def end(proc, share=None, bound=60):
@@ -136,6 +153,80 @@ def next_and_hang(program, share, mount):
             proc.wait()
 
 
+def requests(share):
+    return sum(share.counts().values())
+
+
+def rate(program, share, mount, local, round_):
+    """Ratings written into 8 files of the share that hold none yet."""
+    folder = "rate%d-%s" % (round_, os.path.basename(os.path.dirname(program)))
+    shutil.copytree(local, os.path.join(share.folder, folder))
+    paths = [os.path.join(mount, folder, "t%d.mp3" % i) for i in range(TRACKS)]
+    proc, app, ping = run(program, mount, paths)
+    try:
+        item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and
+                    n.name.endswith("Save Collection Ratings within Files"))
+        press_later(app, None, item)
+        box = wait_for(lambda: window_of(app, "MsgBox"), 30, 0.05)
+        yes = find(box, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and "Yes" in n.name)
+        asked = requests(share)
+        kinds = share.counts()
+        begun = time.monotonic()
+        press_later(app, None, yes)
+        done = wait_for(lambda: "Changes :" in text_of(by_description(app, "Text2_0")), 600, 0.05)
+        took = time.monotonic() - begun if done else float("nan")
+        # The counts are written a few times a second.
+        time.sleep(0.5)
+        print("rate: requests by kind %s" % {k: v - kinds.get(k, 0) for k, v in share.counts().items()
+                                              if v != kinds.get(k, 0)}, flush=True)
+        return {"rate_s": took / TRACKS, "rate_requests": (requests(share) - asked) / TRACKS,
+                "rate_waits": summary(ping.waits(begun, time.monotonic()))}
+    finally:
+        ping.stop()
+        end(proc, share)
+
+
+def merge(program, share, lists, local):
+    """A playlist whose entries the share hangs on is merged into the
+    collection: chosen from the menu in the Open dialog (typed into its file
+    name box)."""
+    proc, app, ping = run(program, lists, [os.path.join(local, "t%d.mp3" % i) for i in range(TRACKS)])
+    try:
+        share.control(delay_ms=200, hang=["h*.mp3"])
+        item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Ένωσε - Merge (*.wpl; *.m3u)")
+        press_later(app, None, item)
+        wait_for(lambda: shown(app, "Open New Collection"), 20, 0.05)
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Open New Collection", "windowfocus", "--sync"],
+                       check=False)
+        subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(lists, "hung.m3u")], check=True)
+        begun = time.monotonic()
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        # Every entry joined, or the playlist given up.
+        ended = lambda: (by_description(app, "List2").childCount >= TRACKS + LISTED or
+                         "cannot be reached" in text_of(by_description(app, "Text2_0")))
+        done = wait_for(ended, HANG_S, 0.05)
+        took = time.monotonic() - begun if done else None
+        waits = summary(ping.waits(begun - 0.1, time.monotonic()))
+        share.control(delay_ms=200)
+        if not done:
+            wait_for(ended, 120, 0.05)
+        given_up = "The playlist cannot be reached" in text_of(by_description(app, "Text2_0"))
+        return {"merge_s": took, "merge_waits": waits, "merge_given_up": given_up,
+                "merge_tracks": by_description(app, "List2").childCount}
+    finally:
+        share.control(delay_ms=200)
+        ping.stop()
+        end(proc, share)
+
+
+def shown(app, title):
+    for i in range(app.childCount):
+        w = app.getChildAtIndex(i)
+        if w is not None and title in w.name and w.getState().contains(pyatspi.STATE_SHOWING):
+            return w
+    return None
+
+
 def median(values):
     values = [v for v in values if v is not None and v == v]
     return statistics.median(values) if values else float("nan")
@@ -152,6 +243,13 @@ def main():
     os.makedirs(os.path.join(shared, "many"))
     for i in range(ADD_FILES):
         shutil.copy(os.path.join(local, "t0.mp3"), os.path.join(shared, "many", "f%03d.mp3" % i))
+    os.makedirs(os.path.join(shared, "hung"))
+    lists = os.path.join(HOME, "lists")
+    os.makedirs(lists)
+    with open(os.path.join(lists, "hung.m3u"), "w") as f:
+        for i in range(LISTED):
+            shutil.copy(os.path.join(local, "t0.mp3"), os.path.join(shared, "hung", "h%02d.mp3" % i))
+            f.write(os.path.join(HOME, "share", "hung", "h%02d.mp3" % i) + "\n")
     mount = os.path.join(HOME, "share")
     results = {name: [] for name, _ in programs()}
     with SlowShare(shared, mount, delay_ms=200) as share:
@@ -164,6 +262,10 @@ def main():
                     r.update(add(program, os.path.join(mount, "many"), local))
                 if "next" in PARTS:
                     r.update(next_and_hang(program, share, mount))
+                if "rate" in PARTS:
+                    r.update(rate(program, share, mount, local, round_))
+                if "merge" in PARTS:
+                    r.update(merge(program, share, lists, local))
                 results[name].append(r)
                 print("round %d %s: %s" % (round_ + 1, name, r), flush=True)
 
@@ -183,6 +285,18 @@ def main():
             line.append("SIGTERM with a file hung: %s" % (
                 "ended after %.1f s" % median(shutdowns) if None not in shutdowns else
                 "%d of %d runs did not end within 60 s" % (shutdowns.count(None), len(shutdowns))))
+        if "rate" in PARTS:
+            line.append("rating written into a file: %.2f s, %.0f requests (main thread: longest %.3f s)" % (
+                median([r["rate_s"] for r in rounds]), median([r["rate_requests"] for r in rounds]),
+                median([r["rate_waits"]["max"] for r in rounds])))
+        if "merge" in PARTS:
+            merges = [r["merge_s"] for r in rounds]
+            line.append("playlist merge over a hung share: %s, %d given up (main thread: longest %.3f s, p99 %.1f ms)" % (
+                "%.1f s" % median(merges) if None not in merges else
+                "%d of %d runs not ended within %d s" % (merges.count(None), len(merges), HANG_S),
+                sum(1 for r in rounds if r["merge_given_up"]),
+                median([r["merge_waits"]["max"] for r in rounds]),
+                1000 * median([r["merge_waits"]["p99"] for r in rounds])))
         print(" | ".join(line))
 
 
