@@ -5,7 +5,8 @@ The main thread is pinged over the accessibility bus every 50 ms, as a
 screen reader does, while the program works on the slow share (every
 request answered after 200 ms, as a NAS over Wi-Fi): the files of the
 share's folder are added to a collection playing from the local disk
-without holding the window; a collection on the share plays at start-up
+without holding the window; a playlist on the share naming 120 files there
+is merged from the menu, read whole without holding the window; a collection on the share plays at start-up
 and Next plays the next track each time without holding the window; then
 the share hangs on the next track's file and Next waits on it with the
 window answering; SIGTERM while that file's worker is stuck in the system
@@ -21,7 +22,9 @@ import sys
 import threading
 import time
 
-from atspi_support import (by_description, check, end_program, exit_with_summary, press_quietly, saved_tracks,
+import pyatspi
+
+from atspi_support import (by_description, check, end_program, exit_with_summary, find, press_quietly, saved_tracks,
                            start_program, text_of, wait_for)
 from a11y_ping import MainThreadPing
 from slow_share import SlowShare
@@ -38,10 +41,14 @@ START_STALL_S = 1.0
 SHUTDOWN_BOUND_S = 30
 TRACKS = 6
 EXTRA = 14
+# Entries of a playlist on the share: asked for one by one, they took longer
+# than the read of a playlist may (20 s).
+LISTED = 120
 
 
-def press_later(app, control):
-    threading.Thread(target=press_quietly, args=(by_description(app, control),), daemon=True).start()
+def press_later(app, control, node=None):
+    node = node if node is not None else by_description(app, control)
+    threading.Thread(target=press_quietly, args=(node,), daemon=True).start()
 
 
 def started(proc, app, folder):
@@ -131,6 +138,50 @@ def play_from_share(share, mount):
             proc.wait()
 
 
+def merge_from_share(share, mount):
+    """A playlist on the share naming LISTED files there, all in the
+    collection already, is merged from the menu's Open dialog: it is read
+    whole, each entry a double, with the window answering."""
+    listed = [os.path.join(mount, "many", "m%03d.mp3" % i) for i in range(LISTED)]
+    share.control()
+    make_collection(listed)
+    with open(os.path.join(mount, "many.m3u"), "w") as f:
+        f.write("".join("many/m%03d.mp3\n" % i for i in range(LISTED)))
+    share.control(delay_ms=200)
+    proc, app = start_program(EXE)
+    ping = started(proc, app, mount)
+    try:
+        item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Ένωσε - Merge (*.wpl; *.m3u)")
+        press_later(app, None, item)
+        opened = wait_for(lambda: any("Open New Collection" in w.name and w.getState().contains(pyatspi.STATE_SHOWING)
+                                      for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w), 20)
+        check(bool(opened), "the Open dialog opens")
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Open New Collection", "windowfocus", "--sync"],
+                       check=False)
+        subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(mount, "many.m3u")], check=True)
+        begun = time.monotonic()
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        # The toolkit's dialog looks at the file chosen itself before it
+        # closes; the program's work starts then.
+        wait_for(lambda: not any("Open New Collection" in w.name and w.getState().contains(pyatspi.STATE_SHOWING)
+                                 for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w), 20, 0.05)
+        closed = time.monotonic()
+        # The ratings are counted again once every entry is in; a playlist
+        # that could not be read is told instead.
+        log = lambda: text_of(by_description(app, "Text2_0"))
+        ended = wait_for(lambda: "Calculating Ratings" in log() or "cannot be reached" in log(), 120, 0.05)
+        took = time.monotonic() - begun
+        stall = max(ping.waits(closed, time.monotonic()) or [0])
+        check(bool(ended) and "cannot be reached" not in log() and stall < STALL_S,
+              "a playlist of %d files of the share is read whole in %.1f s with the window answering within %.2f s"
+              % (LISTED, took, stall))
+        if not ended or "cannot be reached" in log():
+            print(log()[:1500])
+    finally:
+        ping.stop()
+        end_program(proc)
+
+
 def main():
     local = os.path.join(HOME, "music")
     make_music(local)
@@ -138,10 +189,14 @@ def main():
     shutil.copytree(local, shared)
     for i in range(EXTRA):
         shutil.copy(os.path.join(local, "t0.mp3"), os.path.join(shared, "x%02d.mp3" % i))
+    os.makedirs(os.path.join(shared, "many"))
+    for i in range(LISTED):
+        shutil.copy(os.path.join(local, "t0.mp3"), os.path.join(shared, "many", "m%03d.mp3" % i))
     mount = os.path.join(HOME, "share")
     with SlowShare(shared, mount) as share:
         share.control(delay_ms=200)
         add_from_share(mount, local)
+        merge_from_share(share, mount)
         play_from_share(share, mount)
 
 
