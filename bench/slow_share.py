@@ -47,8 +47,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from a11y_ping import MainThreadPing, summary  # noqa: E402
 import pyatspi  # noqa: E402
 
-from atspi_support import (by_description, find, press_quietly, start_program, text_of, wait_for,  # noqa: E402
-                           window_of)
+from atspi_support import (by_description, dialog, find, press_quietly, start_program, text_of,  # noqa: E402
+                           wait_for, window_of)
 from slow_share import SlowShare  # noqa: E402
 from unreachable_media_test import make_collection, make_music, playing  # noqa: E402
 
@@ -195,7 +195,7 @@ def merge(program, share, lists, local):
         share.control(delay_ms=200, hang=["h*.mp3"])
         item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Ένωσε - Merge (*.wpl; *.m3u)")
         press_later(app, None, item)
-        wait_for(lambda: shown(app, "Open New Collection"), 20, 0.05)
+        wait_for(lambda: dialog(app, "Open New Collection"), 20, 0.05)
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Open New Collection", "windowfocus", "--sync"],
                        check=False)
         subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(lists, "hung.m3u")], check=True)
@@ -217,14 +217,6 @@ def merge(program, share, lists, local):
         share.control(delay_ms=200)
         ping.stop()
         end(proc, share)
-
-
-def shown(app, title):
-    for i in range(app.childCount):
-        w = app.getChildAtIndex(i)
-        if w is not None and title in w.name and w.getState().contains(pyatspi.STATE_SHOWING):
-            return w
-    return None
 
 
 def median(values):

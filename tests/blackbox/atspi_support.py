@@ -104,6 +104,15 @@ def window_of(app, desc):
     return None
 
 
+def dialog(app, title):
+    """A shown window of the program whose title holds title."""
+    for i in range(app.childCount):
+        w = app.getChildAtIndex(i)
+        if w is not None and title in w.name and w.getState().contains(pyatspi.STATE_SHOWING):
+            return w
+    return None
+
+
 def press_quietly(node):
     try:
         press(node)

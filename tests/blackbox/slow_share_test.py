@@ -24,8 +24,8 @@ import time
 
 import pyatspi
 
-from atspi_support import (by_description, check, end_program, exit_with_summary, find, press_quietly, saved_tracks,
-                           start_program, text_of, wait_for)
+from atspi_support import (by_description, check, dialog, end_program, exit_with_summary, find, press_quietly,
+                           saved_tracks, start_program, text_of, wait_for)
 from a11y_ping import MainThreadPing
 from slow_share import SlowShare
 from unreachable_media_test import PART_FILE, make_collection, make_music, playing
@@ -153,8 +153,7 @@ def merge_from_share(share, mount):
     try:
         item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Ένωσε - Merge (*.wpl; *.m3u)")
         press_later(app, None, item)
-        opened = wait_for(lambda: any("Open New Collection" in w.name and w.getState().contains(pyatspi.STATE_SHOWING)
-                                      for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w), 20)
+        opened = wait_for(lambda: dialog(app, "Open New Collection"), 20)
         check(bool(opened), "the Open dialog opens")
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Open New Collection", "windowfocus", "--sync"],
                        check=False)
@@ -163,8 +162,7 @@ def merge_from_share(share, mount):
         subprocess.run(["xdotool", "key", "Return"], check=True)
         # The toolkit's dialog looks at the file chosen itself before it
         # closes; the program's work starts then.
-        wait_for(lambda: not any("Open New Collection" in w.name and w.getState().contains(pyatspi.STATE_SHOWING)
-                                 for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w), 20, 0.05)
+        wait_for(lambda: dialog(app, "Open New Collection") is None, 20, 0.05)
         closed = time.monotonic()
         # The ratings are counted again once every entry is in; a playlist
         # that could not be read is told instead.

@@ -195,12 +195,16 @@ TEST_F(PlaybackTest, StartingATrackFillsTheEditorBoxesFromItsFile) {
 // answering: each track is passed over keeping its class, size, totals and
 // play mark; the third in a row stops playback and says which folder cannot
 // be reached; with the folder back, the next track plays.
+// Media out of reach: a drive or share away (its folder renamed), or a
+// share on which every read of a file hangs.
+struct OutOfReach {
+    const char* name;
+    bool folderAway;  // else the read of every file hangs
+};
+const OutOfReach kOutOfReach[] = {{"folder away", true}, {"every read hangs", false}};
+
 TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback) {
-    struct Case {
-        const char* name;
-        bool folderAway;     // else the read of every file hangs
-    } cases[] = {{"folder renamed away", true}, {"every read hangs", false}};
-    for (const Case& c : cases) {
+    for (const OutOfReach& c : kOutOfReach) {
         SCOPED_TRACE(c.name);
         h.build();
         startUp();
@@ -263,7 +267,9 @@ TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback
         EXPECT_EQ(d().CurrentTrack, 0);
         EXPECT_EQ(f().List2.ListIndex(), 0);
         // The window was served while the files were waited for.
-        if (!c.folderAway) EXPECT_GT(h.loop.yieldCount() - yields, 3);
+        if (!c.folderAway) {
+            EXPECT_GT(h.loop.yieldCount() - yields, 3);
+        }
 
         // The folder back (the reads answering again): the next track plays.
         released = true;
@@ -285,11 +291,7 @@ TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback
 // play mark stays as saved, the one the loaded track was opened with too;
 // with the media back, the next start plays that track.
 TEST_F(PlaybackTest, MediaOutOfReachAtStartUpLeaveEveryPlayMarkAsSaved) {
-    struct Case {
-        const char* name;
-        bool folderAway;  // else the read of every file hangs
-    } cases[] = {{"folder not mounted yet", true}, {"every read hangs", false}};
-    for (const Case& c : cases) {
+    for (const OutOfReach& c : kOutOfReach) {
         SCOPED_TRACE(c.name);
         for (const char* data : {"tarvolin_sylloges", "tarvolin_preferences"})
             std::filesystem::remove_all(h.folder.file(data));
