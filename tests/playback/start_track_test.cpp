@@ -203,16 +203,27 @@ struct OutOfReach {
 };
 const OutOfReach kOutOfReach[] = {{"folder away", true}, {"every read hangs", false}};
 
-TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback) {
-    for (const OutOfReach& c : kOutOfReach) {
-        SCOPED_TRACE(c.name);
+class OutOfReachTest : public PlaybackTest {
+protected:
+    // A started program whose collection is five tracks of class A in the
+    // folder music; gives their paths.
+    std::vector<std::string> startWithMusic() {
         h.build();
         startUp();
-        const std::string folder = h.folder.path() + "music";
-        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(music());
         auto paths = makeFiles(5, 60);
         addTracks(paths, 4);
         s().ShuffleOn = false;
+        return paths;
+    }
+    std::string music() { return h.folder.path() + "music"; }
+};
+
+TEST_F(OutOfReachTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback) {
+    for (const OutOfReach& c : kOutOfReach) {
+        SCOPED_TRACE(c.name);
+        auto paths = startWithMusic();
+        const std::string folder = music();
         d().ClassCount[4] = 5;
         d().ClassSize[4] = Currency::fromDouble(2.5);
         d().TotalSize = Currency::fromDouble(2.5);
@@ -290,18 +301,13 @@ TEST_F(PlaybackTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback
 // session began): the start-up's play passes over three tracks and every
 // play mark stays as saved, the one the loaded track was opened with too;
 // with the media back, the next start plays that track.
-TEST_F(PlaybackTest, MediaOutOfReachAtStartUpLeaveEveryPlayMarkAsSaved) {
+TEST_F(OutOfReachTest, MediaOutOfReachAtStartUpLeaveEveryPlayMarkAsSaved) {
     for (const OutOfReach& c : kOutOfReach) {
         SCOPED_TRACE(c.name);
         for (const char* data : {"tarvolin_sylloges", "tarvolin_preferences"})
             std::filesystem::remove_all(h.folder.file(data));
-        h.build();
-        startUp();
-        const std::string folder = h.folder.path() + "music";
-        std::filesystem::remove_all(folder);
-        auto paths = makeFiles(5, 60);
-        addTracks(paths, 4);
-        s().ShuffleOn = false;
+        auto paths = startWithMusic();
+        const std::string folder = music();
         int cancel = 0;
         f().QueryUnload.raise(cancel, 0);
 
