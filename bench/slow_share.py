@@ -201,18 +201,20 @@ def merge(program, share, lists, local):
         subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(lists, "hung.m3u")], check=True)
         begun = time.monotonic()
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        # Every entry joined, or the playlist given up.
-        ended = lambda: (by_description(app, "List2").childCount >= TRACKS + LISTED or
-                         "cannot be reached" in text_of(by_description(app, "Text2_0")))
+        # Every entry joined (the ratings are counted again), or the
+        # playlist given up.
+        ended = lambda: any(t in text_of(by_description(app, "Text2_0")) for t in ("Calculating Ratings",
+                                                                                     "cannot be reached"))
         done = wait_for(ended, HANG_S, 0.05)
         took = time.monotonic() - begun if done else None
         waits = summary(ping.waits(begun - 0.1, time.monotonic()))
         share.control(delay_ms=200)
         if not done:
             wait_for(ended, 120, 0.05)
-        given_up = "The playlist cannot be reached" in text_of(by_description(app, "Text2_0"))
-        return {"merge_s": took, "merge_waits": waits, "merge_given_up": given_up,
-                "merge_tracks": by_description(app, "List2").childCount}
+        text = text_of(by_description(app, "Text2_0"))
+        unread = re.search(r"Entries added without their values :\s*(\d+)", text)
+        return {"merge_s": took, "merge_waits": waits, "merge_given_up": "The playlist cannot be reached" in text,
+                "merge_unread": int(unread.group(1)) if unread else 0}
     finally:
         share.control(delay_ms=200)
         ping.stop()
