@@ -104,7 +104,7 @@ def run(program, folder, paths):
     proc, app = start_program(program)
     os.chdir(HOME)
     ping = MainThreadPing(proc.pid)
-    ping.ready()
+    wait_for(ping.ready, 60)
     wait_for(lambda: playing(proc, os.path.dirname(paths[0])), 60)
     return proc, app, ping
 

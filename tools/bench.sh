@@ -18,3 +18,12 @@ for b in "$build"/bench_*; do
     "$b"
   fi
 done
+# The benchmarks that drive the program over the accessibility bus, as a
+# screen reader does, each in a session of its own on a virtual display.
+program="${TARVOLIN_BENCH_PROGRAM:-$build/bin/tarvolin}"
+for b in "$root"/bench/*.py; do
+  name="$(basename "$b" .py)"
+  if (( $# )) && [[ ! " $* " == *" $name "* ]]; then continue; fi
+  echo "== $name"
+  LIBGL_ALWAYS_SOFTWARE=1 "$root/tests/blackbox/atspi_test.sh" "$program" "../../bench/$name.py"
+done

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QSurfaceFormat>
+#include <QWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -10,8 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -37,24 +37,54 @@ void* getProcAddress(void*, const char* name) {
 // ---------------------------------------------------------------------------
 
 MpvPicture::MpvPicture(Player& player, QWidget* owner)
-    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), player_(player), owner_(owner) {}
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), player_(player), owner_(owner) {
+    // Its swap never waits for the display's refresh on the program's
+    // thread: libmpv times the frames.
+    QSurfaceFormat f = format();
+    f.setSwapInterval(0);
+    setFormat(f);
+}
 
 MpvPicture::~MpvPicture() { release(); }
+
+MpvEngine* MpvPicture::engine() const {
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    return mpv && handle_ && mpv->nativeHandle() == handle_ ? mpv : nullptr;
+}
 
 void MpvPicture::release() {
     if (released_) return;
     released_ = true;
     disconnect(contextGone_);
-    freeContext();
+    freeContext(true);
 }
 
-void MpvPicture::freeContext() {
+void MpvPicture::retire(std::function<void()> gone) {
+    if (released_ || retiring_) return;
+    retiring_ = true;
+    update();  // black from now on
+    MpvEngine* mpv = engine();
+    if (!ctx_ || !mpv) {
+        release();
+        gone();
+        return;
+    }
+    QPointer<MpvPicture> self(this);
+    mpv->pictureDetaching([self, gone = std::move(gone)] {
+        if (!self || self->released_) return;  // released meanwhile, at the end
+        self->released_ = true;
+        self->disconnect(self->contextGone_);
+        self->freeContext(false);
+        gone();
+    });
+}
+
+void MpvPicture::freeContext(bool detach) {
     if (!ctx_) return;
     // The file playing keeps its video, on no output until a context exists
     // again.
-    Engine* engine = player_.engine();
-    if (engine && engine->nativeHandle() == handle_)
-        if (auto* mpv = dynamic_cast<MpvEngine*>(engine)) mpv->pictureDetaching();
+    if (detach)
+        if (MpvEngine* mpv = engine()) mpv->pictureDetachingNow();
     makeCurrent();
     mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
     mpv_render_context_free(ctx_);
@@ -67,14 +97,14 @@ void MpvPicture::initializeGL() {
     // The GL context goes with the picture's window: free the render
     // context before that.
     contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                           [this] { freeContext(); }, Qt::DirectConnection);
+                           [this] { freeContext(true); }, Qt::DirectConnection);
     createContext();
 }
 
 void MpvPicture::createContext() {
-    if (released_ || ctx_) return;
-    Engine* engine = player_.engine();
-    auto* handle = engine ? static_cast<mpv_handle*>(engine->nativeHandle()) : nullptr;
+    if (released_ || retiring_ || ctx_) return;
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    auto* handle = mpv ? static_cast<mpv_handle*>(mpv->nativeHandle()) : nullptr;
     if (!handle) return;
     mpv_opengl_init_params gl{};
     gl.get_proc_address = &getProcAddress;
@@ -84,6 +114,7 @@ void MpvPicture::createContext() {
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
+    // Refused while the picture before this one still holds its context.
     if (mpv_render_context_create(&ctx_, handle, params) < 0) {
         ctx_ = nullptr;
         return;
@@ -92,12 +123,12 @@ void MpvPicture::createContext() {
     mpv_render_context_set_update_callback(ctx_, &MpvPicture::onUpdate, this);
     // A file loaded before this moment (the widget not yet shown, or its
     // window made anew) has no picture here yet: hand it over.
-    if (auto* mpv = dynamic_cast<MpvEngine*>(engine)) mpv->pictureAttached();
+    mpv->pictureAttached();
 }
 
 bool MpvPicture::hasVideo() const {
-    int configured = 0;
-    return ctx_ && mpv_get_property(handle_, "vo-configured", MPV_FORMAT_FLAG, &configured) >= 0 && configured;
+    MpvEngine* mpv = engine();
+    return ctx_ && !retiring_ && mpv && mpv->videoConfigured();
 }
 
 void MpvPicture::refreshIfStale() {
@@ -108,7 +139,8 @@ void MpvPicture::onUpdate(void* self) {
     // libmpv's thread: only queue a repaint on the widget's thread.
     auto* w = static_cast<MpvPicture*>(self);
     QMetaObject::invokeMethod(w, [w] {
-        if (w->ctx_ && (mpv_render_context_update(w->ctx_) & MPV_RENDER_UPDATE_FRAME)) w->frameReady();
+        if (w->ctx_ && (mpv_render_context_update(w->ctx_) & MPV_RENDER_UPDATE_FRAME) && !w->retiring_)
+            w->frameReady();
     }, Qt::QueuedConnection);
 }
 
@@ -169,9 +201,13 @@ void MpvPicture::paintGL() {
     fbo.w = static_cast<int>(width() * dpr);
     fbo.h = static_cast<int>(height() * dpr);
     int flip = 1;
+    // libmpv would wait until the frame is due before returning, and the
+    // program's thread with it: every request to the window waited a frame.
+    int noWait = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(ctx_, params) >= 0) {
@@ -240,13 +276,11 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
     connect(poll_, &QTimer::timeout, this, [this] {
         refreshPosition();
         followFilm();
-        // libmpv says nothing when its video goes (the file ended, was let
-        // go or has no picture): a frame left standing is cleared here.
-        if (picture_) picture_->refreshIfStale();
         // An engine that makes its mpv handle only with its first file has
-        // one now: the next paint sets the picture up on it.
-        if (picture_ && !picture_->rendering() && picture_->isExposed() && player_.engine() &&
-            player_.engine()->nativeHandle())
+        // one now: the next paint sets the picture up on it. So does a
+        // picture whose predecessor held the handle's one render context.
+        if (picture_ && !picture_->rendering() && !picture_->retiring() && picture_->isExposed() &&
+            player_.engine() && player_.engine()->nativeHandle())
             picture_->update();
     });
     poll_->start();
@@ -254,13 +288,15 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
     listenId_ = player_.changed.listen([this](Property what) {
         if (what == Property::UiMode || what == Property::Enabled || what == Property::Visible) syncFromModel();
         if (what == Property::URL || what == Property::PlayState) followFilm();
-        if (what == Property::URL && picture_) picture_->refreshIfStale();
     });
     syncFromModel();
+    followEngine();
 }
 
 VideoWidget::~VideoWidget() {
     player_.changed.unlisten(listenId_);
+    if (engine_ && engine_ == player_.engine()) engine_->pictureChanged.unlisten(engineListenId_);
+    if (topLevel_) topLevel_->removeEventFilter(this);
     release();
 }
 
@@ -276,53 +312,82 @@ void VideoWidget::setFrameInterval(int ms) {
 
 void VideoWidget::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window the picture shows in, watched until the display shows it.
+    QWindow* top = window()->windowHandle();
+    if (top != topLevel_) {
+        if (topLevel_) topLevel_->removeEventFilter(this);
+        topLevel_ = top;
+        if (top) top->installEventFilter(this);
+    }
     followFilm();
 }
 
-bool VideoWidget::playerHasFilm() const {
-    Engine* engine = player_.engine();
-    auto* mpv = dynamic_cast<MpvEngine*>(engine);
-    if (player_.URL().empty() || !mpv || !mpv->drawsPictures() || !mpv->nativeHandle()) return false;
-    auto* handle = static_cast<mpv_handle*>(mpv->nativeHandle());
-    // The file's tracks, whichever is chosen at the moment (the engine
-    // chooses the video track again to move the picture). A song's cover is
-    // a video track too, but no film: a song plays without the picture.
-    std::int64_t count = 0;
-    mpv_get_property(handle, "track-list/count", MPV_FORMAT_INT64, &count);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::string track = "track-list/" + std::to_string(i) + "/";
-        char* type = mpv_get_property_string(handle, (track + "type").c_str());
-        const bool video = type && std::strcmp(type, "video") == 0;
-        mpv_free(type);
-        int cover = 0;
-        if (video && mpv_get_property(handle, (track + "albumart").c_str(), MPV_FORMAT_FLAG, &cover) >= 0 && !cover)
-            return true;
+bool VideoWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == topLevel_ && e->type() == QEvent::Expose && topLevel_->isExposed())
+        QMetaObject::invokeMethod(this, [this] { showPictureWhenExposed(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, e);
+}
+
+void VideoWidget::followEngine() {
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    if (mpv == engine_) return;
+    // An engine given up by the player is gone with its listeners.
+    engine_ = mpv;
+    if (engine_) {
+        engineListenId_ = engine_->pictureChanged.listen([this] {
+            followFilm();
+            if (picture_) picture_->refreshIfStale();
+        });
     }
-    return false;
+}
+
+bool VideoWidget::playerHasFilm() const {
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    // A song's cover is a video track too, but no film: a song plays without
+    // the picture.
+    return !player_.URL().empty() && mpv && mpv->drawsPictures() && mpv->nativeHandle() && mpv->showsFilm();
 }
 
 void VideoWidget::followFilm() {
     if (released_) return;
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    followEngine();
     const bool film = playerHasFilm();
     if (film && !picture_ && isVisible() && openGLAvailable()) {
         picture_ = new MpvPicture(player_, this);
         picture_->setFrameInterval(frameIntervalMs_);
-        // The container owns the picture's window.
+        // The container owns the picture's window. It takes the black area's
+        // place once the window is on the screen.
         container_ = QWidget::createWindowContainer(picture_, this);
         container_->setMinimumSize(16, 16);
-        delete layout->replaceWidget(black_, container_);
-        black_->hide();
-        container_->show();
-    } else if (!film && picture_) {
-        picture_->release();
-        picture_ = nullptr;
-        QWidget* gone = std::exchange(container_, nullptr);
+        container_->hide();
+        showPictureWhenExposed();
+    } else if (!film && picture_ && !picture_->retiring()) {
+        // The picture stays, black, until libmpv no longer draws on it; a
+        // new film then gets a new one.
+        picture_->retire([this] { pictureGone(); });
+    }
+}
+
+void VideoWidget::showPictureWhenExposed() {
+    if (released_ || !container_ || !container_->isHidden() || !isVisible()) return;
+    if (!topLevel_ || !topLevel_->isExposed()) return;  // the watch calls again
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    delete layout->replaceWidget(black_, container_);
+    black_->hide();
+    container_->show();
+}
+
+void VideoWidget::pictureGone() {
+    picture_ = nullptr;
+    QWidget* gone = std::exchange(container_, nullptr);
+    if (gone && !gone->isHidden()) {
+        auto* layout = static_cast<QVBoxLayout*>(this->layout());
         delete layout->replaceWidget(gone, black_);
         black_->show();
-        // Nothing of the picture's own calls here: it can go at once.
-        delete gone;
     }
+    // Not from inside the picture's own call.
+    if (gone) gone->deleteLater();
+    followFilm();
 }
 
 bool VideoWidget::openGLAvailable() {

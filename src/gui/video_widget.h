@@ -12,18 +12,30 @@
 // window draws only itself. It exists only while the player has a film to
 // show; until then, and once the film is let go, a black area stands in its
 // place, and the OpenGL stack is not loaded at all before the first film.
+// The picture's window is shown only inside a window the display shows
+// already: on Wayland, one shown before its window was on the screen was
+// never exposed, and the film went on unseen.
 //
 // The render context lives on the picture's GL context, which exists only
 // once the picture has been shown. A file loaded while there is none plays
 // on without a picture, and gets it as soon as the picture shows (the engine
 // moves its video over).
 //
+// Nothing here waits for libmpv's core: what the picture needs to know (a
+// film, video to draw) comes from the engine's observed values, a frame is
+// drawn without waiting for its time to show, and a picture whose film has
+// gone is let go only once the engine has moved the video off its render
+// context. Only release(), at the end, waits.
+//
 // Order of destruction: the render context must go before the widget's GL
 // context and before the mpv handle. release() frees it; the destructor
 // calls release(), and the view calls it for every player before the
 // program (which owns the mpv handles) is destroyed.
 #include <QOpenGLWindow>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 struct mpv_render_context;
 struct mpv_handle;
@@ -33,6 +45,7 @@ class QTimer;
 
 namespace tarvolin {
 
+class MpvEngine;
 class Player;
 
 class MpvPicture final : public QOpenGLWindow {
@@ -42,8 +55,12 @@ public:
     MpvPicture(Player& player, QWidget* owner);
     ~MpvPicture() override;
 
-    // Frees the render context (idempotent).
+    // Frees the render context (idempotent), now.
     void release();
+    // Draws no film any more, and frees the render context once the engine
+    // has moved the video off it; then `gone` runs. Not once released.
+    void retire(std::function<void()> gone);
+    bool retiring() const { return retiring_; }
     // Draws again when a frame is shown while libmpv has no video any more
     // (the file ended or was let go): the picture is then black.
     void refreshIfStale();
@@ -66,15 +83,20 @@ private:
     static void onUpdate(void* self);
     void frameReady();
     void createContext();
-    void freeContext();
+    // Frees the render context; with `detach`, after moving the video off it.
+    void freeContext(bool detach);
+    // The engine whose handle the render context is made on, while it is the
+    // player's.
+    MpvEngine* engine() const;
+    bool hasVideo() const;
 
     Player& player_;
     QWidget* owner_;
     mpv_render_context* ctx_ = nullptr;
     mpv_handle* handle_ = nullptr;
-    bool hasVideo() const;
 
     bool released_ = false;
+    bool retiring_ = false;
     bool showsFrame_ = false;  // the last paint drew a frame of libmpv's
     QMetaObject::Connection contextGone_;
     int frames_ = 0;
@@ -106,6 +128,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void refreshPosition();
@@ -113,8 +136,17 @@ private:
     // is on the screen; lets it go when the player has none.
     void followFilm();
     bool playerHasFilm() const;
+    // Listens to the player's engine (a test may give the player another).
+    void followEngine();
+    // Puts the picture in the black area's place once the display shows
+    // the widget's window.
+    void showPictureWhenExposed();
+    void pictureGone();
 
     Player& player_;
+    MpvEngine* engine_ = nullptr;  // listened to
+    int engineListenId_ = 0;
+    QPointer<QWindow> topLevel_;  // watched for its exposure
     MpvPicture* picture_ = nullptr;
     QWidget* container_ = nullptr;  // holds picture_
     QWidget* black_;  // in the picture's place while there is none

@@ -27,6 +27,8 @@ public:
     virtual void engineEnded(EndReason reason, const std::string& error) = 0;
     // The engine's pause state changed (after load, setPaused, end).
     virtual void enginePaused(bool paused) = 0;
+    // No sound output could be opened: files play on in silence.
+    virtual void engineNoSoundOutput() {}
 };
 
 class Engine {

@@ -74,6 +74,9 @@ public:
     const std::string& URL() const { return url_; }
     void setURL(const std::string& url);  // "" unloads
     int playState() const { return state_; }
+    // While a file opens (state 9): it is to play once open, not to wait
+    // paused or ready.
+    bool playsOnceOpen() const { return pendingLoad_ && intent_ == Intent::Play; }
     bool enabled() const { return uiEnabled_; }
     void setEnabled(bool e) override;
     const std::string& uiMode() const { return uiMode_; }
@@ -92,6 +95,8 @@ public:
     // next load.
     Event<std::string> MediaError;
     const std::string& errorText() const { return error_; }
+    // No sound output could be opened: the file plays on in silence.
+    Event<> NoSoundOutput;
 
 private:
     friend class PlayerControls;
@@ -108,6 +113,7 @@ private:
     void engineDuration(double durationSeconds) override;
     void engineEnded(EndReason reason, const std::string& error) override;
     void enginePaused(bool paused) override;
+    void engineNoSoundOutput() override { NoSoundOutput.raise(); }
 
     std::unique_ptr<Engine> engine_;
     MediaReader* reader_ = nullptr;

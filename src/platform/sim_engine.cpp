@@ -86,6 +86,10 @@ void SimEngine::finishLoad(std::uint64_t gen) {
     baseTick_ = loop_.tickCount();
     if (!paused_) scheduleEnd();
     if (listener_) listener_->engineLoaded(duration_);
+    if (rules_->noSoundOutput && !silenceTold_) {
+        silenceTold_ = true;
+        report([](EngineListener& l) { l.engineNoSoundOutput(); });
+    }
 }
 
 void SimEngine::unload() {

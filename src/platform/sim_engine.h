@@ -26,6 +26,8 @@ struct SimMediaRules {
     std::map<std::string, std::string> decodeErrors;  // path -> message
     std::map<std::string, double> durations;          // path -> seconds
     std::int64_t loadDelay = 0;
+    // No sound output: each engine says so once, after the first file it opens.
+    bool noSoundOutput = false;
 };
 
 class SimEngine : public Engine {
@@ -86,6 +88,7 @@ private:
     int volume_ = 100;
     bool mute_ = false;
     int loadCount_ = 0;
+    bool silenceTold_ = false;
     std::shared_ptr<SimMediaRules> rules_;
 };
 

@@ -162,6 +162,8 @@ public:
     // Shared by the main, compact and video players' state handlers: pause
     // bookkeeping and state effects for `player`.
     void playStateEffects(Player& player);
+    // A player found no sound output: said once a run.
+    void playerNoSoundOutput();
     // Transport pictures of both windows, then the window icons and the
     // tray icon.
     void setPictures(const std::string& picture, int icon);
@@ -428,6 +430,7 @@ private:
     std::string startItemPath_;
     // A failing auto-save's message box is open.
     bool autoSaveRunning_ = false;
+    bool noSoundTold_ = false;
     std::string trayTip_ = "Tarvolin";
 };
 

@@ -31,6 +31,7 @@ void Playback::wireEvents() {
     main.StatusChange = [this] { WindowsMediaPlayer1_StatusChange(); };
     for (Player* p : {&main, &app.Form4.WindowsMediaPlayer1, &app.Form2.WindowsMediaPlayer1}) {
         p->MediaError = [this, p](const std::string& why) { playerMediaError(*p, why); };
+        p->NoSoundOutput = [this] { playerNoSoundOutput(); };
     }
 }
 

@@ -61,6 +61,15 @@ void Playback::playStateEffects(Player& player) {
     }
 }
 
+void Playback::playerNoSoundOutput() {
+    // Every player meets the same machine: once is enough.
+    if (noSoundTold_) return;
+    noSoundTold_ = true;
+    app.collection.logLine(
+        "-> Δεν βρέθηκε έξοδος ήχου: η αναπαραγωγή συνεχίζεται χωρίς ήχο - "
+        "No sound output found: playback goes on without sound");
+}
+
 void Playback::setPictures(const std::string& picture, int icon) {
     app.Form1.Command11.setPicture(picture);
     app.Form4.Command11.setPicture(picture);

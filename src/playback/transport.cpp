@@ -33,7 +33,14 @@ Player& Playback::activePlayer() {
 void Playback::Command11_Click() {
     Form1& f = app.Form1;
     Player& p = activePlayer();
-    switch (p.playState()) {
+    int state = p.playState();
+    // A file still opening (a sound server that keeps libmpv waiting keeps
+    // it opening for as long as it waits) is the track the user is about to
+    // hear: the press pauses or plays it, as it would once open. Starting
+    // the next track instead numbered it played without its being heard.
+    if (state == playstate::Transitioning && !p.URL().empty())
+        state = p.playsOnceOpen() ? playstate::Playing : playstate::Paused;
+    switch (state) {
         case playstate::Playing:
             f.Command11.setPicture("play");
             app.Form4.Command11.setPicture("play");

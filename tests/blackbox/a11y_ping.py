@@ -1,14 +1,13 @@
-#!/usr/bin/python3
-"""How long the program's main thread takes to answer, as a screen reader
-sees it: every 50 ms a call over the accessibility bus (the extents of the
-program's first window), which Qt answers on the main thread. The calls come
-from a process of their own, so that the test's own calls never wait
-behind them. Each call writes a line when it starts and one when its answer
-came, so that a call still waiting counts with the time it has waited.
+#!/usr/bin/env python3
+"""Measures how fast a program's main thread answers, as a screen reader
+sees it: every 50 ms a request for the name of its application object over
+the accessibility bus, which Qt answers on the main thread. The requests
+come from a process of their own (a Python thread would wait for the
+accessibility library's calls of the script). Each request writes a line
+when it starts and one when its answer came, so a request still waiting
+counts with the time it has waited.
 
     ping = MainThreadPing(pid)  ...  ping.waits(t0, t1)  ...  ping.stop()
-
-Times are of the monotonic clock (time.monotonic()).
 """
 import os
 import subprocess
@@ -23,15 +22,16 @@ class MainThreadPing:
     def __init__(self, pid):
         fd, self.path = tempfile.mkstemp(prefix="ping-", suffix=".txt", dir=os.environ.get("HOME"))
         os.close(fd)
-        self.proc = subprocess.Popen(["/usr/bin/python3", os.path.abspath(__file__), str(pid), self.path])
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), str(pid), self.path])
 
     def stop(self):
         self.proc.terminate()
         self.proc.wait()
 
     def waits(self, start=0.0, end=float("inf")):
-        """Seconds each call started between start and end waited for its
-        answer; one unanswered so far, its wait until now."""
+        """Seconds each request started between start and end (monotonic
+        clock) waited for its answer; one unanswered so far, its wait
+        until now."""
         started, out = {}, []
         with open(self.path) as f:
             for line in f:
@@ -46,14 +46,9 @@ class MainThreadPing:
         out += [now - t for t in started.values() if start <= t <= end]
         return out
 
-    def ready(self, timeout=60):
-        """True once the first answer came (waiting for it at most timeout s)."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if self.waits():
-                return True
-            time.sleep(0.1)
-        return False
+    def ready(self):
+        """True once the first answer came."""
+        return bool(self.waits())
 
 
 def summary(waits):
@@ -72,34 +67,28 @@ def describe(waits):
 
 
 def _ping(pid, path):
-    import pyatspi
-
-    def first_window():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == pid and app.childCount > 0:
-                return app.getChildAtIndex(0)
-        return None
-
+    import dbus
+    session = dbus.SessionBus()
+    address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
+    bus = dbus.bus.BusConnection(str(address))
+    daemon = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+    name = None
+    while name is None:
+        for n in daemon.ListNames(dbus_interface="org.freedesktop.DBus"):
+            try:
+                if n.startswith(":") and int(daemon.GetConnectionUnixProcessID(
+                        n, dbus_interface="org.freedesktop.DBus")) == pid:
+                    name = str(n)
+            except dbus.DBusException:
+                pass
+        time.sleep(0.1)
     out = open(path, "a", buffering=1)
-    window = None
     due = time.monotonic()
     while True:
-        if window is None:
-            try:
-                window = first_window()
-            except Exception:  # the program is ending
-                window = None
-            if window is None:
-                time.sleep(0.1)
-                continue
         start = "%.4f" % time.monotonic()
         out.write("s %s\n" % start)
-        try:
-            window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        except Exception:  # the window went; another is looked for
-            window = None
+        bus.call_blocking(name, "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Properties", "Get",
+                          "ss", ("org.a11y.atspi.Accessible", "Name"), timeout=3600)
         out.write("d %s %.4f\n" % (start, time.monotonic() - float(start)))
         due += EVERY_S
         now = time.monotonic()

@@ -2,11 +2,15 @@
 accessibility bus by their description (the control's name), pressing them,
 recording checks, and ending the program as the desktop does.
 """
+import glob
 import os
 import signal
+import socket
 import struct
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 
 import pyatspi
@@ -218,6 +222,61 @@ def rate(window, label):
     """Presses the class label ("Class A") that rates the current track."""
     press(find(window, lambda n: n.getRole() != pyatspi.ROLE_MENU_ITEM and n.name.endswith(label) and
                n.getState().contains(pyatspi.STATE_SHOWING)))
+
+
+def wayland_screenshot(folder, name):
+    """A picture of the whole Wayland output (weston started with --debug),
+    saved as folder/name.png."""
+    for old in glob.glob(os.path.join(folder, "wayland-screenshot*.png")):
+        os.remove(old)
+    subprocess.run(["weston-screenshooter"], cwd=folder, capture_output=True)
+    taken = wait_for(lambda: glob.glob(os.path.join(folder, "wayland-screenshot*.png")), 10)
+    path = os.path.join(folder, name + ".png")
+    os.rename(taken[0], path)
+    return path
+
+
+def start_pulse_server():
+    """A PulseAudio server of the test's own with a null sink (no sound
+    device needed); clients reach it through PULSE_SERVER. Gives the
+    process and the address."""
+    run = tempfile.mkdtemp(dir=os.environ.get("HOME"))
+    env = dict(os.environ, HOME=run, XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=os.path.join(run, "config"))
+    proc = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                             "--log-level=0", "-L", "module-null-sink sink_name=tests", "-L",
+                             "module-native-protocol-unix auth-anonymous=1 socket=%s/native" % run],
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(bool(wait_for(lambda: os.path.exists(os.path.join(run, "native")), 20)), "the sound server starts")
+    return proc, "unix:%s/native" % run
+
+
+def stop_pulse_server(proc):
+    proc.send_signal(signal.SIGCONT)
+    proc.terminate()
+    proc.wait()
+
+
+def deaf_sound_server():
+    """A socket in the sound server's place that takes connections and says
+    nothing; gives its address for PULSE_SERVER."""
+    path = os.path.join(tempfile.mkdtemp(dir=os.environ.get("HOME")), "native")
+    server = socket.socket(socket.AF_UNIX)
+    server.bind(path)
+    server.listen(64)
+    held = []
+
+    def take_and_keep():
+        while True:
+            held.append(server.accept())
+
+    threading.Thread(target=take_and_keep, daemon=True).start()
+    return "unix:" + path
+
+
+def sound_streams(address):
+    """The streams the server plays, as `pactl list sink-inputs` lists them."""
+    return subprocess.run(["pactl", "list", "sink-inputs"], env=dict(os.environ, PULSE_SERVER=address),
+                          capture_output=True, text=True).stdout
 
 
 def exit_with_summary():

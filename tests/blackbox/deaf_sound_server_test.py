@@ -5,13 +5,11 @@ on the server) and does not end.
 Run by atspi_test.sh inside dbus-run-session and xvfb-run.
 """
 import os
-import socket
 import sys
-import tempfile
 import threading
 import time
 
-from atspi_support import (by_description, check, end_program, exit_with_summary, press_quietly,
+from atspi_support import (by_description, check, deaf_sound_server, end_program, exit_with_summary, press_quietly,
                            start_program, text_of, wait_for)
 
 EXE = sys.argv[1]
@@ -20,24 +18,8 @@ EXE = sys.argv[1]
 OUTLIVE_S = 80
 
 
-def deaf_server():
-    """A socket in the sound server's place that accepts and says nothing."""
-    path = os.path.join(tempfile.mkdtemp(), "native")
-    server = socket.socket(socket.AF_UNIX)
-    server.bind(path)
-    server.listen(64)
-    held = []
-
-    def take_and_keep():
-        while True:
-            held.append(server.accept())
-
-    threading.Thread(target=take_and_keep, daemon=True).start()
-    return path
-
-
 def main():
-    os.environ["PULSE_SERVER"] = "unix:" + deaf_server()
+    os.environ["PULSE_SERVER"] = deaf_sound_server()
     proc, app = start_program(EXE)
     try:
         if app is None:

@@ -54,7 +54,7 @@ def press_later(app, control, node=None):
 def started(proc, app, folder):
     """The ping of the program's main thread once a file of folder plays."""
     ping = MainThreadPing(proc.pid)
-    check(ping.ready(), "the main thread answers the pings")
+    check(bool(wait_for(ping.ready, 60)), "the main thread answers the pings")
     check(wait_for(lambda: playing(proc, folder), 60) is not None, "the collection plays from " + folder)
     return ping
 

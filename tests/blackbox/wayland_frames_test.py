@@ -3,7 +3,6 @@
 frame and title bar each time they open, the first time too.
 Run by atspi_test.sh with TARVOLIN_WAYLAND set (a headless weston).
 """
-import glob
 import os
 import subprocess
 import sys
@@ -14,7 +13,7 @@ import time
 import pyatspi
 
 from atspi_support import (by_description, check, end_program, exit_with_summary, find,
-                           press_quietly, start_program, wait_for, window_of)
+                           press_quietly, start_program, wait_for, wayland_screenshot, window_of)
 
 EXE = sys.argv[1]
 # The menu item that opens a window, the window, the button that closes it.
@@ -26,11 +25,7 @@ SHOTS = tempfile.mkdtemp()
 
 
 def screenshot(name):
-    subprocess.run(["weston-screenshooter"], cwd=SHOTS, capture_output=True)
-    taken = wait_for(lambda: glob.glob(os.path.join(SHOTS, "wayland-screenshot*.png")), 10)
-    path = os.path.join(SHOTS, name + ".png")
-    os.rename(taken[0], path)
-    return path
+    return wayland_screenshot(SHOTS, name)
 
 
 def changed_box(before, after):

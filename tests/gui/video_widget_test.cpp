@@ -14,6 +14,7 @@
 
 #include <mpv/client.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -346,6 +347,46 @@ TEST_F(VideoPicture, APlayerThatLetsGoOfItsFileShowsNoPicture) {
     startClip(clip_);
     ASSERT_NE(widget->picture(), nullptr);
     EXPECT_TRUE(showsTheClip(*widget->picture()));
+    widget->release();
+}
+
+// Drawing a film's frame waited on the program's thread (for libmpv's core,
+// asked whether there was video at every frame, and for the frame's time):
+// calls queued to the thread, as a screen reader's requests are, were served
+// eight times slower while a film played than while it was paused.
+TEST_F(VideoPicture, DrawingAFilmKeepsTheProgramsThreadFree) {
+    guiApp();
+    if (ranOnVirtualDisplay("VideoPicture.DrawingAFilmKeepsTheProgramsThreadFree")) return;
+    auto args = fixtures::ffmpegVideoInput(30, 640, 360, 25);
+    args.insert(args.end(), {"-c:v", "ffv1"});
+    const std::string film = dir_.file("film.mkv");
+    ASSERT_TRUE(fixtures::makeWithFfmpeg(film, args));
+    QMainWindow window;
+    auto* widget = widgetIn(window);
+    window.show();
+    startClip(film);
+    ASSERT_NE(widget->picture(), nullptr);
+    ASSERT_TRUE(showsTheClip(*widget->picture()));
+    // Calls served one after the other for three seconds.
+    const auto served = [&] {
+        int n = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            bool ran = false;
+            loop_.post([&] { ran = true; });
+            while (!ran) loop_.DoEvents();
+            ++n;
+        }
+        return n;
+    };
+    const int framesBefore = widget->picture()->framesDrawn();
+    const int whileDrawing = served();
+    EXPECT_GE(widget->picture()->framesDrawn() - framesBefore, 25) << "frames drawn meanwhile";
+    player_.controls.pause();
+    loop_.wait(500);
+    const int whilePaused = served();
+    EXPECT_GE(whileDrawing, whilePaused * 0.4) << whileDrawing << " calls served while drawing, " << whilePaused
+                                               << " while paused";
     widget->release();
 }
 

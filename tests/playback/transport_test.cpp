@@ -135,5 +135,39 @@ TEST_F(PlaybackTest, PlayAndPauseAreAnnouncedInThePlayerWindowShown) {
     }
 }
 
+// A sound server that keeps libmpv waiting keeps the file opening (state 9)
+// for as long as it waits. Play / Pause pressed meanwhile is for that file:
+// each press started the next track instead, numbering tracks played that
+// nobody heard, a run of them once the server came back.
+TEST_F(PlaybackTest, PlayPauseWhileTheFileOpensActsOnItAndPassesNothingOver) {
+    startWithTracks(4, 60);
+    Playback& pb = app().playback;
+    const struct {
+        int presses;
+        int state;  // once the file has opened
+    } cases[] = {{1, playstate::Paused}, {2, playstate::Playing}, {3, playstate::Paused}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.presses);
+        h.engines.rules().loadDelay = 10000;
+        pb.Command3_Click(0);
+        run(1000);
+        ASSERT_EQ(mainPlayer().playState(), playstate::Transitioning);
+        const int track = d().CurrentTrack, played = d().PlayedCount;
+        for (int k = 0; k < c.presses; ++k) {
+            pb.Command11_Click();
+            run(200);
+        }
+        EXPECT_EQ(d().CurrentTrack, track);
+        EXPECT_EQ(d().PlayedCount, played);
+        EXPECT_EQ(mainPlayer().URL(), d().CurrentFile);
+        h.engines.rules().loadDelay = 0;
+        run(10000);
+        EXPECT_EQ(d().CurrentTrack, track);
+        EXPECT_EQ(mainPlayer().playState(), c.state);
+        // The next case starts from a track that plays.
+        if (mainPlayer().playState() == playstate::Paused) pb.Command11_Click();
+    }
+}
+
 }  // namespace
 }  // namespace tarvolin

@@ -69,6 +69,7 @@ private:
     };
 
     static mpv_handle* open() {
+        quietSoundLibraries();
         mpv_handle* handle = mpv_create();
         if (!handle) return nullptr;
         mpv_set_option_string(handle, "vo", "null");
@@ -78,7 +79,8 @@ private:
         loadNoScripts(handle);
         mpv_set_option_string(handle, "idle", "yes");
         mpv_set_option_string(handle, "keep-open", "no");
-        mpv_set_option_string(handle, "audio-client-name", "tarvolin");
+        mpv_set_option_string(handle, "audio-client-name", kSoundClientName);
+        mpv_set_option_string(handle, "title", kSoundStreamName);
         if (mpv_initialize(handle) < 0) {
             mpv_terminate_destroy(handle);
             return nullptr;

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Benchmark: a screen reader's walk of the main window's accessibility tree
+(every control's name, role and state, as a review of the window reads
+them) while a film plays in the main window's own player, against the same
+walk while a song plays. The window answers each request on the program's
+thread: the walk takes as long as the requests wait there.
+
+Run by tools/bench.sh (film_walk) through tests/blackbox/atspi_test.sh:
+    atspi_test.sh <program> ../../bench/film_walk.py
+Prints the median of WALKS walks of each, and their ratio.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
+
+import gi  # noqa: E402
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+import pyatspi  # noqa: E402
+
+from atspi_support import (by_description, end_program, find, press_quietly, start_program, text_of,  # noqa: E402
+                           wait_for, window_of)
+
+EXE = sys.argv[1]
+WALKS = int(os.environ.get("TARVOLIN_WALKS", "7"))
+HOME = os.environ["HOME"]
+
+
+def make_media():
+    for f in os.listdir(HOME):
+        if f.endswith(".mp3"):
+            os.remove(os.path.join(HOME, f))
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=s=640x360:d=120:r=25", "-f",
+                    "lavfi", "-i", "sine=frequency=440:duration=120", "-c:v", "mpeg4", "-q:v", "5", "-c:a",
+                    "libmp3lame", os.path.join(HOME, "film.avi")], check=True)
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-c:a",
+                    "libmp3lame", os.path.join(HOME, "song.mp3")], check=True)
+
+
+def later(node):
+    threading.Thread(target=press_quietly, args=(node,), daemon=True).start()
+
+
+def walk(node, depth=0):
+    """Reads what a screen reader's review reads; the rows of lists and
+    tables are not walked. Gives the number of objects read."""
+    count = 1
+    try:
+        node.name, node.getRole(), node.getState()
+        if node.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE) or depth > 40:
+            return count
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                count += walk(child, depth + 1)
+    except Exception:
+        pass
+    return count
+
+
+def timed_walks(app, main):
+    times = []
+    for _ in range(WALKS):
+        # Nothing comes from the library's cache: every read asks the program.
+        Atspi.Accessible.clear_cache(app)
+        start = time.monotonic()
+        n = walk(main)
+        times.append(time.monotonic() - start)
+    return statistics.median(times), n
+
+
+def play(app, main, name):
+    """Next until the file named plays in the main window's player."""
+    for _ in range(6):
+        if text_of(by_description(main, "Text6")).endswith(name):
+            break
+        later(by_description(main, "Command3_0"))
+        wait_for(lambda: text_of(by_description(main, "Text6")).endswith(name), 5)
+    time.sleep(3)
+    return text_of(by_description(main, "Text6")).endswith(name)
+
+
+def main():
+    make_media()
+    proc, app = start_program(EXE)
+    try:
+        Atspi.Accessible.set_cache_mask(app, Atspi.Cache.NONE)
+        main_window = window_of(app, "Form1")
+        press_quietly(by_description(main_window, "Command7_0"))  # every media type
+        later(by_description(main_window, "Command18_0"))
+        status = by_description(main_window, "Text2_1")
+        wait_for(lambda: "Number of Added files : 2." in text_of(status), 60)
+        # Films play in the main window's own player.
+        later(find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Hide", skip_lists=False))
+        later(by_description(main_window, "Command11"))
+        wait_for(lambda: text_of(by_description(main_window, "Text6")), 30)
+        results = {}
+        for what, name in (("song", "song.mp3"), ("film", "film.avi")):
+            if not play(app, main_window, name):
+                print("%s: could not start %s" % (what, name))
+                return
+            results[what] = timed_walks(app, main_window)
+            print("%s: walk of %d objects, median %.3f s over %d walks" % (what, results[what][1], results[what][0],
+                                                                         WALKS), flush=True)
+        print("film_walk film/song ratio: %.2f" % (results["film"][0] / results["song"][0]))
+    finally:
+        end_program(proc)
+
+
+if __name__ == "__main__":
+    main()
