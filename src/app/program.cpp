@@ -71,6 +71,7 @@ Program::Program(const Services& services, const std::string& appFolder)
     : services_(services),
       state(initialState(services, appFolder)),
       operations_(services.loop, services.dialogs, state.AbortKey),
+      fileWork_(operations_.loop()),
       playerLibrary_(services.makeLibrary ? services.makeLibrary(state.AppFolder + "tarvolin_library/")
                                           : nullptr),
       collection(*this),
@@ -79,6 +80,7 @@ Program::Program(const Services& services, const std::string& appFolder)
       library(*this),
       windows(*this) {
     for (Form* f : forms()) f->setLoop(&services_.loop);
+    fileWork_.hurry = [this] { return operations_.holding(); };
     attachPlayers();
     wireEvents();
 }

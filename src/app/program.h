@@ -44,6 +44,7 @@
 #include "platform/media.h"
 #include "playback/playback.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/file_work.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/runtime.h"
 #include "windows/secondary_windows.h"
@@ -94,6 +95,8 @@ public:
     const std::string& executablePath() const { return services_.executablePath; }
     // The player library (null when the program has none).
     PlaylistCollection* playerLibrary() const { return playerLibrary_.get(); }
+    // File work away from the window's thread (reads of slow or hung files).
+    FileWork& fileWork() const { return fileWork_; }
 
     // One of the program's operations is under way: its code is inside a
     // yield (DoEvents, wait or a modal dialog) beneath the event now served.
@@ -133,6 +136,8 @@ public:
 private:
     // Counts the yields of the program's own code.
     mutable OperationWatch operations_;
+    // Yields through operations_; hurries while a shutdown waits.
+    mutable FileWork fileWork_;
     // Made before the windows and gone after them: the hidden player keeps a
     // pointer to it.
     std::unique_ptr<PlaylistCollection> playerLibrary_;

@@ -135,9 +135,25 @@ public:
     // A page, file or folder the desktop could not open, told once in the
     // log box (with the reason when there is one).
     void tellCannotOpen(const std::string& target, const std::string& reason = "");
+    // What a look at a media file found: the file is there (its size), it is
+    // missing or empty (no such file in a folder that is there, a length of
+    // 0, or something that is no regular file), or it cannot be reached
+    // (any other error, or no such file in a folder that is missing too:
+    // a share that dropped or refuses access, a drive not mounted yet).
+    enum class FileCheck { Present, Missing, Unreachable };
+    struct FileLook {
+        FileCheck check = FileCheck::Missing;
+        std::int64_t size = 0;
+        int error = 0;  // the system's error number of an unreachable file
+    };
+    // Looks at the file; safe on any thread.
+    static FileLook lookAtFile(const std::string& path);
+    // The folder that holds path ("/" for one at the top).
+    static std::string folderOf(const std::string& path);
     // size receives the file's length in bytes; path is emptied when the
-    // file is empty, missing or not a regular file.
-    void Check_Zero_Length(std::string& path, Currency& size);
+    // file is not there. The look is made away from the window's thread: a
+    // file that does not answer within its patience cannot be reached.
+    FileCheck Check_Zero_Length(std::string& path, Currency& size);
     // name receives the part of path after its last "/"; an empty path
     // leaves name as it was.
     static void File_Name_Of_Path(const std::string& path, std::string& name);

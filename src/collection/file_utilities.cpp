@@ -1,7 +1,13 @@
 // Small file and path utilities: the help and home pages, empty or missing
 // media files, the file name of a path, and letting a player go of its file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "app/program.h"
@@ -56,16 +62,53 @@ void CollectionStore::tellCannotOpen(const std::string& target, const std::strin
     logLine("-> Αδυναμία ανοίγματος - Cannot open: " + target + (reason.empty() ? "" : " (" + reason + ")"));
 }
 
-void CollectionStore::Check_Zero_Length(std::string& path, Currency& size) {
-    std::uintmax_t length = 0;
-    if (isReadableRegularFile(path, &length)) {
-        size = Currency::fromInteger(static_cast<std::int64_t>(length));
+CollectionStore::FileLook CollectionStore::lookAtFile(const std::string& path) {
+    FileLook look;
+    if (path.empty()) return look;
+    struct stat st {};
+    int error = 0;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        return look;
     } else {
-        size = Currency{};
-        path.clear();
+        // Opened without waiting on anything but the file system: what the
+        // system refuses here (access, a dropped share) cannot be reached.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            look.size = st.st_size;
+            look.check = st.st_size > 0 ? FileCheck::Present : FileCheck::Missing;
+            return look;
+        }
+        error = errno;
     }
+    if (FileWork::cannotReach(path, error, &look.error)) look.check = FileCheck::Unreachable;
+    return look;
+}
+
+std::string CollectionStore::folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+CollectionStore::FileCheck CollectionStore::Check_Zero_Length(std::string& path, Currency& size) {
+    FileLook look;
+    if (!path.empty()) {
+        const std::optional<FileLook> found =
+            app_.fileWork().run<FileLook>(path, [path] { return lookAtFile(path); });
+        if (found) {
+            look = *found;
+        } else {
+            look.check = FileCheck::Unreachable;
+            look.error = ETIMEDOUT;
+        }
+    }
+    size = look.check == FileCheck::Present ? Currency::fromInteger(look.size) : Currency{};
+    if (look.check != FileCheck::Present) path.clear();
     app_.loop().DoEvents();
-    if (size == Currency{}) path.clear();
+    return look.check;
 }
 
 void CollectionStore::File_Name_Of_Path(const std::string& path, std::string& name) {

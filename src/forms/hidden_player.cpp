@@ -83,9 +83,11 @@ std::shared_ptr<MediaItem> HiddenPlayer::newMedia(const std::string& path) {
 }
 
 std::shared_ptr<LibraryPlaylist> HiddenPlayer::newPlaylist(const std::string& name, const std::string& url) {
-    std::vector<std::string> paths;
-    if (readPlaylist_) paths = readPlaylist_(url);
-    return std::make_shared<FilePlaylist>(*this, name, std::move(paths));
+    return newPlaylistOf(name, readPlaylist_ ? readPlaylist_(url) : std::vector<std::string>());
+}
+
+std::shared_ptr<LibraryPlaylist> HiddenPlayer::newPlaylistOf(const std::string& name, std::vector<std::string> entries) {
+    return std::make_shared<FilePlaylist>(*this, name, std::move(entries));
 }
 
 }  // namespace tarvolin

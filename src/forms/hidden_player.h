@@ -78,6 +78,10 @@ public:
     // Reads the playlist file url; the playlist is called name. Items are
     // made when first asked for.
     std::shared_ptr<LibraryPlaylist> newPlaylist(const std::string& name, const std::string& url);
+    // The same of entries read already, and the reader that reads them
+    // (safe on any thread; empty when there is none).
+    std::shared_ptr<LibraryPlaylist> newPlaylistOf(const std::string& name, std::vector<std::string> entries);
+    const PlaylistReader& playlistReader() const { return readPlaylist_; }
 
     // The hidden player holds no open media: nothing to let go of.
     void close() {}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -128,6 +129,8 @@ struct AddingRun {
     std::int64_t zeroLength = 0;
     std::int32_t doubles = 0;
     bool full = false;
+    // Files that could not be reached, by folder: left out and told.
+    std::vector<std::pair<std::string, std::int64_t>> unreached;
 };
 
 // The status box emptied and the window locked; the play position of a
@@ -191,19 +194,26 @@ AddingRun sourceOfAdding(const Form1& f, bool fromFolderList) {
 
 // One file becomes a new track, or is counted as a double or as empty; a
 // path too long to be stored is left out (and logged with the summary), and
-// a full collection ends the run.
-void addFile(MediaFiles& media, AddingRun& run, const std::string& path) {
+// a full collection ends the run. `look` is what the look at the file found
+// (nothing when it did not answer).
+void addFile(MediaFiles& media, AddingRun& run, const std::string& path,
+             const std::optional<CollectionStore::FileLook>& look) {
+    using Check = CollectionStore::FileCheck;
     CollectionStore& store = media.app.collection;
     const ListBox& tracks = media.app.Form1.List2;
     if (MediaFiles::findExactPath(tracks, path) >= 0) {
         ++run.doubles;
         return;
     }
-    std::string checked = path;
-    Currency bytes;
-    store.Check_Zero_Length(checked, bytes);
-    if (checked.empty()) {
-        // Empty, gone since it was listed, or not readable.
+    const Check check = look ? look->check : Check::Unreachable;
+    media.app.loop().DoEvents();
+    if (check == Check::Unreachable) {
+        // Left out, and told by its folder with the summary.
+        const std::string folder = CollectionStore::folderOf(path);
+        if (run.unreached.empty() || run.unreached.back().first != folder) run.unreached.emplace_back(folder, 0);
+        ++run.unreached.back().second;
+    } else if (check == Check::Missing) {
+        // Empty, gone since it was listed, or not a file.
         ++run.zeroLength;
     } else if (!store.pathFitsCollection(path)) {
         // Left out, and logged with the summary.
@@ -224,6 +234,18 @@ void addFolderShown(MediaFiles& media, AddingRun& run) {
     const bool onlySelected = !run.fromFolderList && f.Option4[1].Value();
     const std::string folder = storefiles::asFolder(f.File1.Path());
     const int entries = f.File1.ListCount();
+    // The files are looked at ahead of the loop, away from the window's
+    // thread; doubles and playlists need no look.
+    std::vector<std::string> paths(static_cast<std::size_t>(std::max(entries, 0)));
+    for (int j = 0; j < entries; ++j) {
+        const std::string& name = f.File1.List(j);
+        const std::string ending = Right(name, 4);
+        if ((onlySelected && !f.File1.Selected(j)) || ending == ".wpl" || ending == ".m3u") continue;
+        if (MediaFiles::findExactPath(f.List2, folder + name) < 0) paths[static_cast<std::size_t>(j)] = folder + name;
+    }
+    ReadAhead<CollectionStore::FileLook> looks(app.fileWork(), paths, [paths](std::size_t j) {
+        return CollectionStore::lookAtFile(paths[j]);
+    });
     for (int j = 0; j < entries; ++j) {
         if (onlySelected && !f.File1.Selected(j)) {
             loop.DoEvents();
@@ -238,7 +260,7 @@ void addFolderShown(MediaFiles& media, AddingRun& run) {
             loop.DoEvents();
             continue;
         }
-        addFile(media, run, folder + name);
+        addFile(media, run, folder + name, looks.take(static_cast<std::size_t>(j)));
         if (run.full) break;
         f.Text2[1].setText(TimeText(loop.now()) + run.heading + kCrLf + "Νέα αρχεία - New Files :" + Str(run.added) +
                            kCrLf + " ---> " + name + kCrLf +
@@ -264,9 +286,18 @@ void addFoldersOfList(MediaFiles& media, AddingRun& run) {
     const bool onlySelected = f.Option1_1.Value();
     for (int i = 0; i <= run.last && i < f.List1.ListCount(); ++i) {
         if (!onlySelected || f.List1.Selected(i)) {
-            // A folder that is gone is passed over; the file list keeps
-            // nothing of the folder listed before.
-            if (f.File1.setPath(f.List1.List(i))) addFolderShown(media, run);
+            // The folder is listed away from the window's thread. A folder
+            // that is gone (or does not answer) is passed over; the file
+            // list keeps nothing of the folder listed before.
+            const std::string folder = f.List1.List(i);
+            const std::string pattern = f.File1.Pattern();
+            std::optional<std::optional<std::vector<std::string>>> listed =
+                media.app.fileWork().run<std::optional<std::vector<std::string>>>(
+                    folder, [folder, pattern] { return FileListBox::listFolder(folder, pattern); });
+            if (listed && *listed) {
+                f.File1.showListed(folder, std::move(**listed));
+                addFolderShown(media, run);
+            }
         }
         if (run.full) break;
         if (i % 10 == 0 || i > run.last - 50) media.app.collection.Show_Progress(i, run.last, 0);
@@ -301,6 +332,11 @@ void tellAdded(Program& app, const AddingRun& run, bool report) {
                                 ". Λάθη σε αρχεία με μηδενικό μήκος - Error in files with zero bytes :" +
                                 Str(run.zeroLength) + ". Διπλά αρχεία - Double Files :" + Str(run.doubles);
     status.setText(TimeText(app.loop().now()) + "-> " + summary + kCrLf + f.Text2[0].Text());
+    for (const auto& [folder, count] : run.unreached) {
+        status.prependLine(TimeText(app.loop().now()) + "-> Ο φάκελος " + folder +
+                           " δεν είναι προσβάσιμος. Αρχεία που δεν προστέθηκαν :" + Str(count) + " - The folder " +
+                           folder + " cannot be reached. Files not added :" + Str(count));
+    }
     app.announce(summary + ".");
     store.endFilesRun(report);
 }

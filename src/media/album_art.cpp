@@ -4,15 +4,26 @@
 
 namespace tarvolin {
 
-void MediaFiles::Show_Album_Art() {
+std::string MediaFiles::albumArtOf(const std::string& infoFile) {
+    std::string name;
+    CollectionStore::File_Name_Of_Path(infoFile, name);
+    const std::string folder = infoFile.substr(0, infoFile.size() - (infoFile.empty() ? 0 : name.size()));
+    // Without a folder of its own (no file shown, or a path kept as text
+    // from another system) the track has no pictures: nothing is looked
+    // up in the folder the program runs in.
+    if (folder.empty() || folder.front() != '/') return "";
+    for (const char* picture : {"AlbumArtSmall.jpg", "Folder.jpg"}) {
+        if (CollectionStore::File_Exists(folder + picture)) return folder + picture;
+    }
+    return "";
+}
+
+void MediaFiles::Show_Album_Art() { showAlbumArt(albumArtOf(app.collection.d.InfoFile)); }
+
+void MediaFiles::showAlbumArt(const std::string& path) {
     PictureBox& main = app.Form1.Picture1;
     PictureBox* compact = app.Form4.Picture1.get(0);
     PictureBox* fallback = app.Form4.Picture1.get(1);
-
-    std::string name;
-    CollectionStore::File_Name_Of_Path(app.collection.d.InfoFile, name);
-    const std::string& info = app.collection.d.InfoFile;
-    const std::string folder = info.substr(0, info.size() - (info.empty() ? 0 : name.size()));
 
     main.Cls();
     main.setPicture("");
@@ -21,19 +32,11 @@ void MediaFiles::Show_Album_Art() {
         compact->setPicture("");
     }
 
-    // Without a folder of its own (no file shown, or a path kept as text
-    // from another system) the track has no pictures: nothing is looked
-    // up in the folder the program runs in.
-    const bool hasFolder = !folder.empty() && folder.front() == '/';
-    std::string path = folder + "AlbumArtSmall.jpg";
-    if (!hasFolder || !CollectionStore::File_Exists(path)) {
-        path = folder + "Folder.jpg";
-        if (!hasFolder || !CollectionStore::File_Exists(path)) {
-            const std::string own = fallback ? fallback->Picture() : std::string();
-            main.setPicture(own);
-            if (compact) compact->setPicture(own);
-            return;
-        }
+    if (path.empty()) {
+        const std::string own = fallback ? fallback->Picture() : std::string();
+        main.setPicture(own);
+        if (compact) compact->setPicture(own);
+        return;
     }
     // Stretched over the whole box; the compact window shows the same picture.
     main.setPicture(path);

@@ -2,6 +2,8 @@
 // bit rate, tags, size and, when chosen, the rating, through the hidden
 // player's media items. Also the menu items of the identification submenu.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/program.h"
 #include "collection/store_files.h"
@@ -81,15 +83,42 @@ struct Corrections {
     std::int64_t size = 0;
 };
 
-// The tables cover every row; a full run starts them empty. The classes
-// stay: a file without a rating keeps the user's class. Every track is to
-// be saved again; the report opens and the log box tells the run.
-void startReading(Program& app, int rows, bool everyTrack, bool report) {
+// What a track held before a full run emptied its values: a track whose
+// file cannot be reached keeps them.
+struct KeptValues {
+    Currency duration;
+    std::int32_t bitrate = 0;
+    std::string artist, genre, album, title, year;
+    bool infoRead = false;
+};
+
+// The files that could not be reached, by folder.
+using Unreached = std::vector<std::pair<std::string, std::int64_t>>;
+
+void countUnreached(Unreached& unreached, const std::string& path) {
+    const std::string folder = CollectionStore::folderOf(path);
+    for (auto& [name, count] : unreached) {
+        if (name == folder) {
+            ++count;
+            return;
+        }
+    }
+    unreached.emplace_back(folder, 1);
+}
+
+// The tables cover every row; a full run starts them empty, keeping what
+// they held in `kept`. The classes stay: a file without a rating keeps the
+// user's class. Every track is to be saved again; the report opens and the
+// log box tells the run.
+void startReading(Program& app, int rows, bool everyTrack, bool report, std::vector<KeptValues>& kept) {
     CollectionStore& store = app.collection;
     CollectionData& d = store.d;
     d.resizeTrackTables(rows);
     if (everyTrack) {
+        kept.resize(d.trackEntries());
         for (std::size_t i = 0; i < d.trackEntries(); ++i) {
+            kept[i] = {d.TrackDuration[i], d.TrackBitrate[i], d.TrackArtist[i], d.TrackGenre[i],
+                       d.TrackAlbum[i],    d.TrackTitle[i],   d.TrackYear[i],   d.TrackInfoRead[i] != 0};
             d.TrackDuration[i] = Currency{};
             d.TrackBitrate[i] = 0;
             d.TrackArtist[i].clear();
@@ -123,15 +152,12 @@ void correctColumn(ListBox& column, int i, const std::string& text, std::int64_t
 // Track i takes the duration, bit rate, tags and size its file gives, and,
 // while ratings are read from the files, the class its rating names unless
 // the user's classes are kept. The columns that differ are corrected.
-void readTrackAttributes(Program& app, int i, Corrections& fixes) {
+void readTrackAttributes(Program& app, int i, const std::shared_ptr<MediaItem>& item, Corrections& fixes) {
     Form1& f = app.Form1;
     ModuleState& s = app.state;
     CollectionData& d = app.collection.d;
     MessageLoop& loop = app.loop();
     const auto at = static_cast<std::size_t>(i);
-    const std::string& path = f.List2.List(i);
-    // The media layer reads a file once; its item answers every attribute.
-    const std::shared_ptr<MediaItem> item = f.WindowsMediaPlayer2.newMedia(path);
 
     const Currency seconds = MediaFiles::durationOf(item->duration());
     loop.DoEvents();
@@ -180,8 +206,11 @@ void readTrackAttributes(Program& app, int i, Corrections& fixes) {
 
 // Tracks 0 to n in turn (with OnlyUnread -1 only those never read), with
 // the tracks left and the progress told now and then; Escape stops the run
-// after the track it is on.
-Corrections readTracks(Program& app, int n, int OnlyUnread) {
+// after the track it is on. The files are read ahead of the loop, away from
+// the window's thread; a track whose file cannot be reached keeps what it
+// held (`kept`, for a run that emptied the tables) and is counted.
+Corrections readTracks(Program& app, int n, int OnlyUnread, const std::vector<KeptValues>& kept,
+                       Unreached& unreached) {
     ModuleState& s = app.state;
     CollectionData& d = app.collection.d;
     MessageLoop& loop = app.loop();
@@ -189,10 +218,38 @@ Corrections readTracks(Program& app, int n, int OnlyUnread) {
     const std::int64_t total = n;
     Corrections fixes;
     std::int64_t done = 0;
+    std::vector<std::string> paths(static_cast<std::size_t>(n + 1));
+    for (int i = 0; i <= n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (OnlyUnread != -1 || !d.TrackInfoRead[at]) paths[at] = app.Form1.List2.List(i);
+    }
+    MediaReader* reader = &app.mediaReader();
+    ReadAhead<std::shared_ptr<MediaItem>> items(app.fileWork(), paths, [paths, reader](std::size_t i) {
+        return paths[i].empty() ? nullptr : reader->readMedia(paths[i]);
+    });
     for (int i = 0; i <= n; ++i) {
         const auto at = static_cast<std::size_t>(i);
         d.TrackSaved[at] = false;
-        if (OnlyUnread != -1 || !d.TrackInfoRead[at]) readTrackAttributes(app, i, fixes);
+        if (!paths[at].empty()) {
+            const std::shared_ptr<MediaItem> item = items.take(at).value_or(nullptr);
+            if (item && !item->unreachable()) {
+                reader->keep(paths[at], item);
+                readTrackAttributes(app, i, item, fixes);
+            } else {
+                if (at < kept.size()) {
+                    const KeptValues& k = kept[at];
+                    d.TrackDuration[at] = k.duration;
+                    d.TrackBitrate[at] = k.bitrate;
+                    d.TrackArtist[at] = k.artist;
+                    d.TrackGenre[at] = k.genre;
+                    d.TrackAlbum[at] = k.album;
+                    d.TrackTitle[at] = k.title;
+                    d.TrackYear[at] = k.year;
+                    d.TrackInfoRead[at] = k.infoRead;
+                }
+                countUnreached(unreached, paths[at]);
+            }
+        }
 
         ++done;
         if (done % 50 == 0 || done > total - 60) {
@@ -252,6 +309,15 @@ void tellCorrections(Program& app, const Corrections& fixes) {
     app.announce("Εντάξει...Ok\n" + sizes + "\n" + bitrate + "\n" + duration);
 }
 
+// The files that could not be reached, a line for each folder.
+void tellUnreached(Program& app, const Unreached& unreached) {
+    for (const auto& [folder, count] : unreached) {
+        app.collection.logLine("-> Ο φάκελος " + folder + " δεν είναι προσβάσιμος. Αρχεία που κράτησαν τις τιμές τους :" +
+                               Str(count) + " - The folder " + folder +
+                               " cannot be reached. Files that kept their values :" + Str(count));
+    }
+}
+
 }  // namespace
 
 Currency MediaFiles::durationOf(double seconds) {
@@ -297,17 +363,20 @@ void MediaFiles::Identify_File_Properties(int OnlyUnread) {
         d.TotalSize = Currency{};
         d.FavorDuration = Currency{};
         ReadingLock lock(f);
-        startReading(app, rows, OnlyUnread == 0, report);
+        std::vector<KeptValues> kept;
+        startReading(app, rows, OnlyUnread == 0, report, kept);
 
         // The track columns hidden and the hidden player silent while the
         // files are read.
         lock.hideColumns();
         f.WindowsMediaPlayer2.settings.setAutoStart(false);
         f.WindowsMediaPlayer2.settings.setMute(true);
-        const Corrections fixes = readTracks(app, n, OnlyUnread);
+        Unreached unreached;
+        const Corrections fixes = readTracks(app, n, OnlyUnread, kept, unreached);
 
         recountClasses(app, n);
         tellCorrections(app, fixes);
+        tellUnreached(app, unreached);
     }
 
     if (report) store.Report_File(0);

@@ -30,6 +30,12 @@ public:
     // Shows the picture of the folder of InfoFile in the main and compact
     // windows, or the compact window's fallback picture.
     void Show_Album_Art();
+    // The picture Show_Album_Art shows for the file infoFile: the folder's
+    // AlbumArtSmall.jpg, else its Folder.jpg, else "" (the program's own).
+    // Safe on any thread.
+    static std::string albumArtOf(const std::string& infoFile);
+    // Shows art, looked up by albumArtOf for the file shown.
+    void showAlbumArt(const std::string& art);
 
     // ---- Adding media files (add_files.cpp) ----
     // Adds the media files that File1 shows (one folder), or in turn those of

@@ -1,6 +1,7 @@
 // Writing the track information editor's tags into the media file and into
 // the edited track's tables.
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,20 +53,40 @@ void MediaFiles::Save_Media_Tags(std::string& Path, std::int32_t& Err) {
 
     const std::string rights = UCase(player.settings.mediaAccessRights());
     if (rights != "READ" || player.settings.requestMediaAccessRights("Full")) {
-        const std::shared_ptr<MediaItem> item = player.newMedia(Path);
-        // One change of the file, so that a kill leaves the old tags or the
-        // new ones, never some of each.
-        std::vector<std::pair<std::string, std::string>> written;
-        for (const TagSlot& tag : kTagSlots) {
-            if (tag.value == kGenre && !genreChosen) continue;
-            if (item->isReadOnlyItem(tag.tested)) continue;
-            written.emplace_back(tag.written, values[tag.value]);
-        }
-        for (const std::string& name : item->setItemInfos(written)) fail(writeFailure(name, Path));
-        // A file that takes none of the tags (missing, write-protected, or
-        // of a kind that holds no tags) is a failed save, not a quiet one.
-        if (written.empty()) {
-            fail("Το αρχείο δεν δέχεται ετικέτες - The file cannot take tags: " + Path);
+        // The file is read and written away from the window's thread, as one
+        // change of the file, so that a kill leaves the old tags or the new
+        // ones, never some of each.
+        struct Write {
+            std::shared_ptr<MediaItem> item;
+            std::vector<std::pair<std::string, std::string>> written;
+            std::vector<std::string> failed;
+        };
+        MediaReader* reader = player.reader();
+        const std::string path = Path;
+        const bool withGenre = genreChosen;
+        std::optional<Write> done = app.fileWork().run<Write>(path, [reader, path, values, withGenre] {
+            Write w;
+            w.item = reader ? reader->readMedia(path) : nullptr;
+            if (!w.item) return w;
+            for (const TagSlot& tag : kTagSlots) {
+                if (tag.value == kGenre && !withGenre) continue;
+                if (w.item->isReadOnlyItem(tag.tested)) continue;
+                w.written.emplace_back(tag.written, values[tag.value]);
+            }
+            w.failed = w.item->setItemInfos(w.written);
+            return w;
+        });
+        if (!done) {
+            fail("Το αρχείο δεν είναι προσβάσιμο - The file cannot be reached: " + Path);
+        } else {
+            if (done->item) reader->keep(Path, done->item);
+            for (const std::string& name : done->failed) fail(writeFailure(name, Path));
+            // A file that takes none of the tags (missing, write-protected,
+            // or of a kind that holds no tags) is a failed save, not a quiet
+            // one.
+            if (done->written.empty()) {
+                fail("Το αρχείο δεν δέχεται ετικέτες - The file cannot take tags: " + Path);
+            }
         }
     }
     player.close();

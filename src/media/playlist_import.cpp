@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -61,14 +64,20 @@ bool isMediaEntry(const std::string& url) {
 // Whether the playlist file can be read: what is no regular file (a pipe,
 // a device behind a link) or is too large for a playlist is refused before
 // anything changes, and told in a box or, in a folder add, in the log box.
+// The file is opened away from the window's thread.
 bool playlistReadable(Program& app, const std::string& path, bool inBox) {
-    const int fd = durable::openToRead(path, kPlaylistFileMost);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
+    const int error = app.fileWork()
+                          .run<int>(path,
+                                    [path] {
+                                        const int fd = durable::openToRead(path, kPlaylistFileMost);
+                                        if (fd < 0) return errno;
+                                        ::close(fd);
+                                        return 0;
+                                    })
+                          .value_or(ETIMEDOUT);
+    if (error == 0) return true;
     const std::string text = "Η λίστα \"" + path + "\" δεν διαβάζεται - The playlist \"" + path +
-                             "\" cannot be read: " + durable::refusalText(errno);
+                             "\" cannot be read: " + durable::refusalText(error);
     if (inBox) {
         app.dialogs().MsgBox(text, mb::OKOnly + mb::Exclamation);
     } else {
@@ -187,29 +196,47 @@ struct EntryCounts {
     std::int64_t added = 0;
     std::int32_t doubles = 0;  // empty entries too
     std::int64_t skipped = 0;  // no media files
+    // Entries added without their values, their files out of reach, by folder.
+    std::vector<std::pair<std::string, std::int64_t>> unreached;
+};
+
+// What the look at one entry found, away from the window's thread: whether
+// it may become a track and, unless it is in the collection already, its
+// media item.
+struct EntryLook {
+    bool media = false;
+    std::shared_ptr<MediaItem> item;
 };
 
 // One entry of the playlist becomes a new track, or is counted as a double
-// (an empty entry too) or as no media file. Its file is read only once it
-// is a new track.
-void addEntry(MediaFiles& media, LibraryPlaylist& playlist, int index, EntryCounts& counts) {
-    const std::string url = playlist.sourceURL(index);
+// (an empty entry too) or as no media file. Its file is read only when it
+// may be a new track. An entry whose file could not be reached (or that did
+// not answer: no look) joins without its values, to be read later.
+void addEntry(MediaFiles& media, const std::string& url, const std::optional<EntryLook>& look, EntryCounts& counts) {
     if (url.empty() || url == " ") {
         ++counts.doubles;
-    } else if (!isMediaEntry(url)) {
+    } else if (look && !look->media) {
         ++counts.skipped;
     } else if (MediaFiles::findExactPath(media.app.Form1.List2, url) >= 0) {
         ++counts.doubles;
     } else if (media.appendTrack(url)) {
-        const std::shared_ptr<MediaItem> item = playlist.Item(index);
-        if (item) takeItemAttributes(media.app, *item);
+        if (!look || !look->item || look->item->unreachable()) {
+            const std::string folder = CollectionStore::folderOf(url);
+            if (counts.unreached.empty() || counts.unreached.back().first != folder)
+                counts.unreached.emplace_back(folder, 0);
+            ++counts.unreached.back().second;
+        } else {
+            media.app.mediaReader().keep(url, look->item);
+            takeItemAttributes(media.app, *look->item);
+        }
         ++counts.added;
     }
 }
 
 // Every entry in turn, with the counts so far in the status box (the
 // folder page's one while adding files from folders) and, for an opened
-// playlist, the progress over `total`.
+// playlist, the progress over `total`. The entries are looked at ahead of
+// the loop, away from the window's thread.
 EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std::int64_t total, bool pathGiven,
                        const std::string& playlistPath) {
     Program& app = media.app;
@@ -220,8 +247,26 @@ EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std:
                                 "- Adding files from " + playlistPath + ". Please wait...";
     EntryCounts counts;
     std::int64_t done = 0;
+    std::vector<std::string> urls(static_cast<std::size_t>(std::max(n, 0)));
+    // What the collection holds already needs no read.
+    std::vector<char> held(urls.size());
     for (int j = 0; j < n; ++j) {
-        addEntry(media, playlist, j, counts);
+        const auto at = static_cast<std::size_t>(j);
+        urls[at] = playlist.sourceURL(j);
+        held[at] = MediaFiles::findExactPath(f.List2, urls[at]) >= 0;
+    }
+    MediaReader* reader = &app.mediaReader();
+    ReadAhead<EntryLook> looks(app.fileWork(), urls, [urls, held, reader](std::size_t j) {
+        EntryLook look;
+        const std::string& url = urls[j];
+        if (url.empty() || url == " ") return look;
+        look.media = isMediaEntry(url);
+        if (look.media && !held[j]) look.item = reader->readMedia(url);
+        return look;
+    });
+    for (int j = 0; j < n; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        addEntry(media, urls[at], looks.take(at), counts);
         status.setText(TimeText(loop.now()) + heading + kCrLf + "Νέα αρχεία - New Files :" + Str(counts.added) +
                        kCrLf +
                        "Διπλά αρχεία που δεν προστέθηκαν [υπάρχουν στη συλλογή] - Double Files that were not "
@@ -234,6 +279,18 @@ EntryCounts addEntries(MediaFiles& media, LibraryPlaylist& playlist, int n, std:
         }
     }
     return counts;
+}
+
+// The log lines of the entries added without their values, one for each
+// folder.
+std::vector<std::string> unreachedLines(const EntryCounts& counts) {
+    std::vector<std::string> lines;
+    for (const auto& [folder, count] : counts.unreached) {
+        lines.push_back("-> Ο φάκελος " + folder + " δεν είναι προσβάσιμος. Καταχωρήσεις χωρίς τιμές :" + Str(count) +
+                        " - The folder " + folder + " cannot be reached. Entries added without their values :" +
+                        Str(count));
+    }
+    return lines;
 }
 
 // The log line of the entries skipped as no media files; empty when none was.
@@ -259,7 +316,8 @@ void selectCurrentTrack(Program& app) {
 // The opened collection shown, counted and told: a playlist too long for
 // the collection, the entries skipped, the paths left out; then the first
 // row's rating and the playback of the current track.
-void finishOpenedPlaylist(Program& app, bool refused, const std::string& skippedLine) {
+void finishOpenedPlaylist(Program& app, bool refused, const std::string& skippedLine,
+                          const std::vector<std::string>& unreached) {
     CollectionStore& store = app.collection;
     CollectionData& d = store.d;
     store.Make_Visible();
@@ -272,6 +330,7 @@ void finishOpenedPlaylist(Program& app, bool refused, const std::string& skipped
         app.announce(noSpace);
     }
     if (!skippedLine.empty()) store.logLine(skippedLine);
+    for (const std::string& line : unreached) store.logLine(line);
     d.ClassLabelsDirty = true;
     store.logPathsLeftOut();
     // The display is shown for the first row with that row's own class, so
@@ -291,10 +350,21 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     if (!pathGiven && !choosePlaylistCollection(app, merge, newCollectionPath, playlistPath)) return;
     if (pathGiven && !playlistReadable(app, playlistPath, false)) return;
 
-    // The hidden player reads the playlist file.
+    // The hidden player's reader reads the playlist file, away from the
+    // window's thread.
     HiddenPlayer& player = f.WindowsMediaPlayer2;
     player.settings.setAutoStart(false);
-    player.currentPlaylist = player.newPlaylist(newCollectionPath, playlistPath);
+    std::vector<std::string> entries;
+    if (const HiddenPlayer::PlaylistReader& read = player.playlistReader()) {
+        std::optional<std::vector<std::string>> got =
+            app.fileWork().run<std::vector<std::string>>(playlistPath, [read, playlistPath] { return read(playlistPath); });
+        if (got) {
+            entries = std::move(*got);
+        } else {
+            store.logLine("-> Η λίστα δεν είναι προσβάσιμη - The playlist cannot be reached: " + playlistPath);
+        }
+    }
+    player.currentPlaylist = player.newPlaylistOf(newCollectionPath, std::move(entries));
     const std::shared_ptr<LibraryPlaylist> playlist = player.currentPlaylist;
     const int n = playlist->count();
     if (n == 0) return;
@@ -308,19 +378,22 @@ void MediaFiles::Open_Merge_WMP_Playlist(bool merge, bool pathGiven, const std::
     }
 
     std::string skippedLine;
+    std::vector<std::string> unreached;
     if (!refused) {
         const EntryCounts counts = addEntries(*this, *playlist, n, before + n - 1, pathGiven, playlistPath);
         skippedLine = skippedEntriesLine(playlistPath, counts.skipped);
+        unreached = unreachedLines(counts);
         // Adding files from folders finishes the collection itself.
         if (pathGiven) {
             if (!skippedLine.empty()) store.logLine(skippedLine);
+            for (const std::string& line : unreached) store.logLine(line);
             return;
         }
         selectCurrentTrack(app);
         app.announce("Νέα αρχεία - New Files :" + Str(counts.added) + "\n" +
                      "Διπλά αρχεία - Double Files :" + Str(counts.doubles));
     }
-    finishOpenedPlaylist(app, refused, skippedLine);
+    finishOpenedPlaylist(app, refused, skippedLine, unreached);
 }
 
 }  // namespace tarvolin

@@ -1,6 +1,10 @@
 // The tracks' classes carried into the media files' "UserRating" and back,
 // and the rating menu's commands that start it.
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/program.h"
 #include "collection/store_files.h"
@@ -93,10 +97,21 @@ void MediaFiles::ReadSave_Favor_In_Files(std::int32_t /*Index*/, std::uint8_t Mo
         const int n = f.List2.ListCount() - 1;
         bool readOnlyRights = false;
 
+        // The files are read ahead of the loop, and each is written when
+        // the loop reaches it, away from the window's thread.
+        std::vector<std::string> paths(static_cast<std::size_t>(std::max(n + 1, 0)));
+        for (int i = 0; i <= n; ++i) paths[static_cast<std::size_t>(i)] = f.List2.List(i);
+        MediaReader* reader = player.reader();
+        ReadAhead<std::shared_ptr<MediaItem>> items(app.fileWork(), paths, [paths, reader](std::size_t i) {
+            return reader ? reader->readMedia(paths[i]) : nullptr;
+        });
         for (int i = 0; i <= n; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            const std::shared_ptr<MediaItem> item = player.newMedia(f.List2.List(i));
-            const std::string cur = item->getItemInfo("UserRating");
+            const std::string& path = paths[at];
+            // A file that did not answer reads as one without a rating, and
+            // takes none.
+            const std::shared_ptr<MediaItem> item = items.take(at).value_or(nullptr);
+            const std::string cur = item ? item->getItemInfo("UserRating") : std::string();
             const std::optional<int> r = ratingNumber(cur);
 
             if (reading && r && d.hasEntry(i)) {
@@ -115,14 +130,17 @@ void MediaFiles::ReadSave_Favor_In_Files(std::int32_t /*Index*/, std::uint8_t Mo
                 // A file that already holds the value is left as it is.
                 bool written = allowed && cur == v;
                 if (allowed && !written) {
-                    const bool writable = !item->isReadOnlyItem("UserRating");
-                    written = writable && item->setItemInfo("UserRating", v);
+                    const bool writable = item && !item->isReadOnlyItem("UserRating");
+                    written = writable && app.fileWork()
+                                              .run<bool>(path, [item, v] { return item->setItemInfo("UserRating", v); })
+                                              .value_or(false);
                     if (!written) ++notWritten;
                     // A write the file refused is told with the file's name.
                     if (writable && !written) app.collection.logLine("-> " + writeFailure("UserRating", f.List2.List(i)));
                 }
                 if (written && r && comparisonClass(*r) != cls) ++changes;
             }
+            if (item && !item->unreachable()) reader->keep(path, item);
 
             if (i % 30 == 0 || i > n - 50) store.Show_Progress(i, n, 1);
             loop.DoEvents();

@@ -55,21 +55,34 @@ bool deleteForGood(const std::string& path) {
 
 void MediaFiles::File_Copy_Move_Delete(const std::string& Source, const std::string& Destination,
                                        std::int32_t Operation, std::int32_t& Failed) {
-    if ((Operation == 0 || Operation == 1) && presentButNoFile(Source)) {
-        refuseNoFile(Source);
-        Failed = 1;
-        return;
-    }
     if (Operation == 0 || Operation == 1) {
-        if (Source == Destination || sameFile(Source, Destination)) {
+        // The copy goes through a temporary name beside the destination, so
+        // a failed copy leaves neither a half-written file nor a damaged one;
+        // it is made away from the window's thread.
+        enum class Copy { NoFile, Same, Copied, Failed };
+        const Copy copy = app.fileWork()
+                              .run<Copy>(Source,
+                                         [Source, Destination] {
+                                             if (presentButNoFile(Source)) return Copy::NoFile;
+                                             if (Source == Destination || sameFile(Source, Destination)) return Copy::Same;
+                                             return !Source.empty() && storefiles::fileSize(Source) >= 0 &&
+                                                            durable::copyFile(Source, Destination)
+                                                        ? Copy::Copied
+                                                        : Copy::Failed;
+                                         })
+                              .value_or(Copy::Failed);
+        if (copy == Copy::NoFile) {
+            refuseNoFile(Source);
+            Failed = 1;
+            return;
+        }
+        if (copy == Copy::Same) {
             app.collection.logLine("->Το αρχείο προορισμού είναι το ίδιο με το αρχείο προέλευσης " + Source + " <-> " +
                              Destination + " . Source file is the same with destination file.");
             Failed = -1;
             return;
         }
-        // The copy goes through a temporary name beside the destination, so
-        // a failed copy leaves neither a half-written file nor a damaged one.
-        if (!Source.empty() && storefiles::fileSize(Source) >= 0 && durable::copyFile(Source, Destination)) {
+        if (copy == Copy::Copied) {
             app.collection.logLine("-> " + Source + " ---> " + Destination + " ");
         } else {
             Failed = 1;

@@ -32,6 +32,10 @@ public:
     virtual bool isReadOnlyItem(const std::string& name) = 0;
     virtual double duration() = 0;
     virtual std::string sourceURL() = 0;
+    // The file could not be reached when it was read (a share that dropped
+    // or refuses access, a drive not mounted yet): its attributes are
+    // unknown, not empty.
+    virtual bool unreachable() { return false; }
 };
 
 class MediaReader {
@@ -39,6 +43,16 @@ public:
     virtual ~MediaReader() = default;
     // A media item for path; never null, also for a missing or garbage file.
     virtual std::shared_ptr<MediaItem> newMedia(const std::string& path) = 0;
+    // A media item for path read anew; callable on any thread, as it shares
+    // nothing with other calls. Its values are read when it is given, but
+    // for "MediaType", which the first getItemInfo of it may look up.
+    virtual std::shared_ptr<MediaItem> readMedia(const std::string& path) { return newMedia(path); }
+    // newMedia gives item for its path from now on, while the file stays as
+    // it was read (a layer that keeps no items forgets it).
+    virtual void keep(const std::string& path, const std::shared_ptr<MediaItem>& item) {
+        (void)path;
+        (void)item;
+    }
 };
 
 // A playlist of the player library (a .wpl file in tarvolin_library/).

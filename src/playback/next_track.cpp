@@ -120,6 +120,7 @@ void Playback::numberInPlayOrder() {
     if (d.PlayedCount > app.Form1.List2.ListCount()) d.PlayedCount = 1;
     d.PlayOrder[static_cast<std::size_t>(d.CurrentTrack)] = d.PlayedCount;
     d.TrackSaved[static_cast<std::size_t>(d.CurrentTrack)] = false;
+    numberedTrack_ = d.CurrentTrack;
 }
 
 void Playback::endPass() {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace tarvolin {
 struct CollectionData;
 class Control;
 class Form;
+class MediaItem;
 class MenuItem;
 class Player;
 class Program;
@@ -135,6 +137,15 @@ public:
     void skipUnplayable();
     // The player could not open or decode the file it was given.
     void playerMediaError(Player& player, const std::string& why);
+    // A track whose file cannot be reached is passed over as an unplayable
+    // one is, keeping its class, size, totals and play mark (a mark this
+    // start gave is given back once the skip has passed the track); three
+    // in a row stop playback, telling which folder cannot be reached.
+    void skipUnreachable(const std::string& file, bool numberedNow);
+    // Gives back the play marks of the unreachable tracks passed over (all,
+    // or all but the current track's). True when the current track's was
+    // among them: the current track is then again the last that played.
+    bool takeBackUnreachableMarks(bool all);
 
     // ---- Timer tick (timer_tick.cpp) ----
     void Timer1_Timer();
@@ -265,6 +276,8 @@ public:
 
     // Consecutive starts that found their file unplayable.
     std::int32_t UnplayableRun = 0;
+    // Consecutive starts that could not reach their file.
+    std::int32_t UnreachableRun = 0;
 
     Program& app;
 
@@ -300,6 +313,13 @@ private:
     // The duration of the file just given to `p`, waiting while the engine
     // does not know it yet: a second at most.
     double durationOnceKnown(Player& p);
+    // Reads the starting file's media item and the album art of the file
+    // shown away from the window's thread, and shows the art; false when
+    // the file did not answer.
+    bool readStartingFile();
+    // The media item of the starting file as its start read it, or a new
+    // one for another path.
+    std::shared_ptr<MediaItem> mediaOfStart(const std::string& path);
 
     // The steps of Timer1_Timer, in the order it runs them.
     // What the tick read of the player in use (nothing with an empty list,
@@ -391,6 +411,23 @@ private:
     bool skipPending_ = false;
     // The length of the pause between tracks chosen by the last pause.
     int pauseIntervalMs_ = 0;
+    // The track the running start numbered in the play order, or -1.
+    std::int32_t numberedTrack_ = -1;
+    // The play marks that unreachable tracks were given by their starts.
+    struct GivenMark {
+        std::int32_t track;
+        std::string path;
+        std::int32_t mark;
+    };
+    std::vector<GivenMark> unreachableMarks_;
+    // The folders of the unreachable tracks in a row.
+    std::vector<std::string> unreachableFolders_;
+    // The last track whose file was reached, and its path.
+    std::int32_t reachedTrack_ = -1;
+    std::string reachedPath_;
+    // The media item the running start read, and its path.
+    std::shared_ptr<MediaItem> startItem_;
+    std::string startItemPath_;
     // A failing auto-save's message box is open.
     bool autoSaveRunning_ = false;
     bool noSoundTold_ = false;

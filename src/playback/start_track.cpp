@@ -2,6 +2,7 @@
 // that suits it, setting its start point and arming the play command; the
 // pause between tracks, the wait, and passing over unplayable tracks.
 #include <algorithm>
+#include <optional>
 
 #include "app/program.h"
 #include "collection/store_files.h"
@@ -10,6 +11,9 @@
 namespace tarvolin {
 
 namespace {
+
+// Unreachable tracks in a row after which playback stops.
+constexpr int kUnreachableRunStop = 3;
 
 // The longest a preview start waits for the engine to know the file's
 // duration, and how often it looks.
@@ -44,11 +48,22 @@ void Playback::Decide_Video() {
     CollectionStore& store = app.collection;
     CollectionData& d = store.d;
 
+    // The steps since have passed the unreachable tracks: their play marks
+    // are given back.
+    takeBackUnreachableMarks(false);
+    const bool numberedNow = numberedTrack_ >= 0 && numberedTrack_ == d.CurrentTrack;
+    numberedTrack_ = -1;
+
     std::string path = d.CurrentFile;
     Currency size;
-    store.Check_Zero_Length(path, size);
+    if (store.Check_Zero_Length(path, size) == CollectionStore::FileCheck::Unreachable) {
+        skipUnreachable(d.CurrentFile, numberedNow);
+        return;
+    }
 
     if (path.empty()) {
+        UnreachableRun = 0;
+        unreachableFolders_.clear();
         const std::string n = Str(static_cast<std::int64_t>(d.CurrentTrack) + 1);
         app.collection.logLine("-> Το αρχείο (" + n + ")" + d.CurrentFile + "\r\n" + " δεν υφίσταται πλέον " +
                 "ή έχει μηδενικό μήκος. Του αποδίδεται αρνητική προτίμηση..." + "\r\n" + "File (" + n + ")" +
@@ -78,7 +93,17 @@ void Playback::Decide_Video() {
         return;
     }
 
-    app.media.Show_Album_Art();
+    // The file's attributes, and the album art of the file shown, are read
+    // away from the window's thread; a file that stops answering meanwhile
+    // cannot be reached.
+    if (!readStartingFile()) {
+        skipUnreachable(d.CurrentFile, numberedNow);
+        return;
+    }
+    UnreachableRun = 0;
+    unreachableFolders_.clear();
+    reachedTrack_ = d.CurrentTrack;
+    reachedPath_ = d.CurrentFile;
     if (s.VideoMode == -1) {
         Video();
     } else if (s.VideoMode == 0) {
@@ -93,7 +118,7 @@ void Playback::Decide_Video() {
     app.library.tagBoxesShow(d.CurrentFile);
     s.TagBoxesFilling = false;
     BulkScope busy(s, BulkScope::Busy);
-    auto item = f.WindowsMediaPlayer2.newMedia(d.CurrentFile);
+    auto item = mediaOfStart(d.CurrentFile);
     f.Text1_0.setText(item->getItemInfo("Title"));
     f.Text1_1.setText(item->getItemInfo("Artist"));
     f.Text1_2.setText(item->getItemInfo("Album"));
@@ -102,6 +127,128 @@ void Playback::Decide_Video() {
     f.Combo1.setText(item->getItemInfo("Genre"));
     busy.end();
     s.TagBoxesFilling = true;
+    startItem_.reset();
+}
+
+bool Playback::readStartingFile() {
+    struct Reading {
+        std::shared_ptr<MediaItem> item;
+        std::string art;
+    };
+    CollectionData& d = app.collection.d;
+    MediaReader* reader = &app.mediaReader();
+    const std::string file = d.CurrentFile;
+    const std::string infoFile = d.InfoFile;
+    // The automatic video mode asks for the media type too.
+    const bool typeAsked = app.state.VideoMode != -1 && app.state.VideoMode != 0;
+    std::optional<Reading> read = app.fileWork().run<Reading>(file, [reader, file, infoFile, typeAsked] {
+        Reading r{reader->readMedia(file), MediaFiles::albumArtOf(infoFile)};
+        if (typeAsked) r.item->getItemInfo("MediaType");
+        return r;
+    });
+    if (!read) return false;
+    reader->keep(file, read->item);
+    startItem_ = read->item;
+    startItemPath_ = file;
+    // The file shown may have changed while the picture was looked up.
+    if (d.InfoFile == infoFile) {
+        app.media.showAlbumArt(read->art);
+    } else {
+        app.media.Show_Album_Art();
+    }
+    return true;
+}
+
+std::shared_ptr<MediaItem> Playback::mediaOfStart(const std::string& path) {
+    if (startItem_ && path == startItemPath_) return startItem_;
+    return app.Form1.WindowsMediaPlayer2.newMedia(path);
+}
+
+void Playback::skipUnreachable(const std::string& file, bool numberedNow) {
+    CollectionData& d = app.collection.d;
+    const std::string folder = CollectionStore::folderOf(file);
+    const std::string n = Str(static_cast<std::int64_t>(d.CurrentTrack) + 1);
+    app.collection.logLine("-> Το αρχείο (" + n + ") δεν είναι προσβάσιμο και παραλείπεται. Φάκελος: " + folder +
+                           " - File (" + n + ") cannot be reached and is skipped. Folder: " + folder);
+    // The track keeps its class, size and totals; the play mark this start
+    // gave it is given back once the skip has passed it.
+    if (numberedNow && app.collection.isTrackRow(d.CurrentTrack)) {
+        unreachableMarks_.push_back(
+            {d.CurrentTrack, file, d.PlayOrder[static_cast<std::size_t>(d.CurrentTrack)]});
+    }
+    if (std::find(unreachableFolders_.begin(), unreachableFolders_.end(), folder) == unreachableFolders_.end())
+        unreachableFolders_.push_back(folder);
+    ++UnreachableRun;
+    const int count = app.Form1.List2.ListCount();
+    if (UnreachableRun < std::min(kUnreachableRunStop, std::max(count, 1)) && app.state.ReplayMode != 1) {
+        skipUnplayable();
+        return;
+    }
+    // A drive or share that is away: playback stops and says which folder.
+    std::string greek, english, names;
+    for (const std::string& name : unreachableFolders_) names += (names.empty() ? "" : "; ") + name;
+    if (unreachableFolders_.size() == 1) {
+        greek = "Ο φάκελος " + names + " δεν είναι προσβάσιμος";
+        english = "The folder " + names + " cannot be reached";
+    } else {
+        greek = "Οι φάκελοι " + names + " δεν είναι προσβάσιμοι";
+        english = "The folders " + names + " cannot be reached";
+    }
+    UnreachableRun = 0;
+    UnplayableRun = 0;
+    unreachableFolders_.clear();
+    if (takeBackUnreachableMarks(true)) Show_Current_Media();
+    stopActivePlayer();
+    // The captions show the track now current (its name told first), so
+    // that what is heard last is why playback stopped.
+    app.collection.Etiketes_Synol_Songs();
+    const std::string text = greek + ". Η αναπαραγωγή σταμάτησε - " + english + ". Playback stopped";
+    app.collection.logLine("-> " + text);
+    app.announce(text);
+}
+
+bool Playback::takeBackUnreachableMarks(bool all) {
+    CollectionData& d = app.collection.d;
+    bool currentTakenBack = false;
+    const ListBox& list = app.Form1.List2;
+    std::vector<GivenMark> now, kept;
+    for (const GivenMark& given : unreachableMarks_) (!all && given.track == d.CurrentTrack ? kept : now).push_back(given);
+    unreachableMarks_.clear();
+    // The highest first: giving one back moves only the marks above it.
+    std::sort(now.begin(), now.end(), [](const GivenMark& a, const GivenMark& b) { return a.mark > b.mark; });
+    const auto rows = std::min(d.PlayOrder.size(), static_cast<std::size_t>(list.ListCount()));
+    for (const GivenMark& given : now) {
+        const std::int32_t t = given.track;
+        const std::int32_t mark = given.mark;
+        // Only a mark still where it was given: the track has not been
+        // moved, removed or numbered anew since.
+        if (!app.collection.isTrackRow(t) || list.List(t) != given.path || mark <= 0 ||
+            d.PlayOrder[static_cast<std::size_t>(t)] != mark)
+            continue;
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (d.PlayOrder[i] > mark) {
+                d.PlayOrder[i] -= 1;
+                d.TrackSaved[i] = false;
+            }
+        }
+        for (GivenMark& other : kept) {
+            if (other.mark > mark) other.mark -= 1;
+        }
+        d.PlayOrder[static_cast<std::size_t>(t)] = 0;
+        d.TrackSaved[static_cast<std::size_t>(t)] = false;
+        if (d.PlayedCount >= mark) d.PlayedCount -= 1;
+        if (d.MaxPlayedCount >= mark) d.MaxPlayedCount -= 1;
+        currentTakenBack = currentTakenBack || t == d.CurrentTrack;
+    }
+    unreachableMarks_ = std::move(kept);
+    // The current track is again the last one that played, as if the
+    // tracks passed over had never come up: a later start resumes a track
+    // that has its mark.
+    if (!currentTakenBack || !app.collection.isTrackRow(reachedTrack_) || list.List(reachedTrack_) != reachedPath_)
+        return false;
+    d.CurrentTrack = reachedTrack_;
+    d.CurrentFile = reachedPath_;
+    return true;
 }
 
 void Playback::skipUnplayable() {
@@ -139,7 +286,7 @@ void Playback::playerMediaError(Player& player, const std::string& why) {
 }
 
 bool Playback::Is_Video_Media(const std::string& path) {
-    auto item = app.Form1.WindowsMediaPlayer2.newMedia(path);
+    auto item = mediaOfStart(path);
     const std::string type = LCase(item->getItemInfo("MediaType"));
     if (type == "audio") return false;
     if (type == "photo" || type == "video") return true;
@@ -157,7 +304,7 @@ void Playback::Play_Audio() {
     }
 
     Player& p = s.CompactMode ? app.Form4.WindowsMediaPlayer1 : app.Form1.WindowsMediaPlayer1;
-    const double duration = static_cast<float>(KnownAmount(p.newMedia(d.CurrentFile)->duration()));
+    const double duration = static_cast<float>(KnownAmount(mediaOfStart(d.CurrentFile)->duration()));
     p.setURL(d.CurrentFile);
     p.settings.setVolume(s.Volume);
 

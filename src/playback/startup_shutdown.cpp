@@ -131,10 +131,17 @@ void Playback::preparePlayersAtStart() {
 
 void Playback::openPlayOrderWithCurrentTrack() {
     CollectionData& d = app.collection.d;
-    if (d.PlayedCount != 0 || !app.collection.isTrackRow(d.CurrentTrack)) return;
+    if (!app.collection.isTrackRow(d.CurrentTrack)) return;
+    // The loaded track is the one that played last: a run of unreachable
+    // tracks at the start comes back to it.
+    reachedTrack_ = d.CurrentTrack;
+    reachedPath_ = app.Form1.List2.List(d.CurrentTrack);
+    if (d.PlayedCount != 0) return;
     d.PlayedCount = 1;
     d.PlayOrder[static_cast<std::size_t>(d.CurrentTrack)] = 1;
     d.TrackSaved[static_cast<std::size_t>(d.CurrentTrack)] = false;
+    // Its start gives the mark back if its file cannot be reached.
+    numberedTrack_ = d.CurrentTrack;
 }
 
 void Playback::Restore_Favor_Play() {
@@ -167,7 +174,9 @@ void Playback::Form_QueryUnload(int& /*Cancel*/, int UnloadMode) {
     ModuleState& s = app.state;
     CollectionStore& store = app.collection;
 
-    // Everything is saved, without a question.
+    // Everything is saved, without a question; an unreachable track passed
+    // over keeps no play mark.
+    takeBackUnreachableMarks(true);
     store.Save_Last_Collection();
     store.Save_Collection(false, false);
     if (trayModeKept_) s.WindowVisible = false;

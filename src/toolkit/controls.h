@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -759,6 +760,11 @@ public:
     const std::string& Pattern() const { return pattern_; }
     void setPattern(std::string p);
     void Refresh();
+    // What setPath(p) would list with the pattern; none when p is no folder.
+    // Reads only the folder, so it may run on any thread.
+    static std::optional<std::vector<std::string>> listFolder(const std::string& p, const std::string& pattern);
+    // setPath(p) with the entries listFolder gave, without reading again.
+    void showListed(const std::string& p, std::vector<std::string> entries);
 
     Event<> PathChange;
     Event<> PatternChange;

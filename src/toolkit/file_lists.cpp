@@ -229,8 +229,12 @@ FileListBox::FileListBox() {
     Refresh();
 }
 
-void FileListBox::Refresh() {
-    const std::vector<std::string> patterns = splitPatterns(pattern_);
+namespace {
+
+// The files of folder whose names match one of the patterns, as the file
+// list shows them.
+std::vector<std::string> filesOf(const std::string& folder, const std::string& pattern) {
+    const std::vector<std::string> patterns = splitPatterns(pattern);
     std::vector<std::string> folded;
     folded.reserve(patterns.size());
     bool all = false;
@@ -239,7 +243,7 @@ void FileListBox::Refresh() {
         folded.push_back(foldCase(p));
     }
 
-    replaceItems(visibleEntries(path_, [&](const fs::directory_entry& e, const std::string& name) {
+    return visibleEntries(folder, [&](const fs::directory_entry& e, const std::string& name) {
         std::error_code ec;
         if (!e.is_regular_file(ec)) return false;
         if (all) return true;
@@ -248,7 +252,25 @@ void FileListBox::Refresh() {
             if (matchesPattern(p, key)) return true;
         }
         return false;
-    }));
+    });
+}
+
+}  // namespace
+
+void FileListBox::Refresh() { replaceItems(filesOf(path_, pattern_)); }
+
+std::optional<std::vector<std::string>> FileListBox::listFolder(const std::string& p, const std::string& pattern) {
+    const std::string folder = normaliseFolderPath(p);
+    if (!isFolder(folder)) return std::nullopt;
+    return filesOf(folder, pattern);
+}
+
+void FileListBox::showListed(const std::string& p, std::vector<std::string> entries) {
+    std::string folder = normaliseFolderPath(p);
+    const bool differs = folder != path_;
+    path_ = std::move(folder);
+    replaceItems(std::move(entries));
+    if (differs) PathChange.raise();
 }
 
 bool FileListBox::setPath(std::string p) {

@@ -108,6 +108,15 @@ def window_of(app, desc):
     return None
 
 
+def dialog(app, title):
+    """A shown window of the program whose title holds title."""
+    for i in range(app.childCount):
+        w = app.getChildAtIndex(i)
+        if w is not None and title in w.name and w.getState().contains(pyatspi.STATE_SHOWING):
+            return w
+    return None
+
+
 def press_quietly(node):
     try:
         press(node)
@@ -201,12 +210,26 @@ def play_collection(app_folder):
     return os.path.join(app_folder, "tarvolin_sylloges", "play_Files.ptlf")
 
 
-def saved_classes(part_file):
-    """Each track's class as saved: the 3rd of its 45 records of 400 bytes
-    in the track part file, an Integer."""
+def saved_tracks(part_file):
+    """Each saved track's class, play mark, size (in 1/10000 MB) and path:
+    its 45 records of 400 bytes in the track part file hold them in the 3rd
+    (an Integer), the 1st (a Long), the 4th (a Currency) and the 12th (a
+    2-byte length, then UTF-8)."""
     with open(part_file, "rb") as f:
         part = f.read()
-    return [struct.unpack_from("<h", part, (45 * i + 2) * 400)[0] for i in range(len(part) // (45 * 400))]
+    tracks = []
+    for i in range(len(part) // (45 * 400)):
+        base = 45 * i * 400
+        n = struct.unpack_from("<H", part, base + 11 * 400)[0]
+        tracks.append((struct.unpack_from("<h", part, base + 2 * 400)[0], struct.unpack_from("<i", part, base)[0],
+                       struct.unpack_from("<q", part, base + 3 * 400)[0],
+                       part[base + 11 * 400 + 2:base + 11 * 400 + 2 + n].decode("utf-8", "replace")))
+    return tracks
+
+
+def saved_classes(part_file):
+    """Each track's class as saved."""
+    return [track[0] for track in saved_tracks(part_file)]
 
 
 def rate(window, label):

@@ -22,8 +22,8 @@ import time
 
 import pyatspi
 
-from atspi_support import (by_description, check, end_program, exit_with_summary, find, play_collection, press,
-                           press_quietly, rate, saved_classes, start_program, text_of, wait_for, window_of)
+from atspi_support import (by_description, check, dialog, end_program, exit_with_summary, find, play_collection,
+                           press, press_quietly, rate, saved_classes, start_program, text_of, wait_for, window_of)
 
 EXE = sys.argv[1]
 APP_FOLDER = os.path.dirname(EXE)
@@ -46,15 +46,6 @@ def menu_item(app, caption):
 
 def in_background(node):
     threading.Thread(target=press_quietly, args=(node,), daemon=True).start()
-
-
-def dialog(app, title):
-    """A shown window of the program whose title holds title."""
-    for i in range(app.childCount):
-        w = app.getChildAtIndex(i)
-        if w is not None and title in w.name and w.getState().contains(pyatspi.STATE_SHOWING):
-            return w
-    return None
 
 
 def choose_in_open_dialog(app, path):

@@ -57,6 +57,36 @@ TEST_F(FileUtilitiesTest, OnlyReadableRegularFilesExistOrHaveALength) {
     }
 }
 
+// Three outcomes: there, gone from a folder that is there (or empty, or no
+// file at all), and out of reach: a folder that is gone too.
+TEST_F(FileUtilitiesTest, AFileIsThereMissingOrOutOfReach) {
+    using Check = CollectionStore::FileCheck;
+    std::ofstream(h.folder.file("full.mp3")) << "12345";
+    std::ofstream{h.folder.file("empty.mp3")};
+    ASSERT_EQ(mkfifo(h.folder.file("pipe.mp3").c_str(), 0600), 0);
+    h.folder.makeDir("sub");
+    const struct {
+        std::string name;
+        Check check;
+    } cases[] = {
+        {"full.mp3", Check::Present},           {"empty.mp3", Check::Missing},
+        {"missing.mp3", Check::Missing},        {"pipe.mp3", Check::Missing},
+        {"sub", Check::Missing},                {"away/track.mp3", Check::Unreachable},
+        {"full.mp3/track.mp3", Check::Unreachable},
+    };
+    for (const auto& c : cases) {
+        const std::string path = h.folder.file(c.name);
+        EXPECT_EQ(CollectionStore::lookAtFile(path).check, c.check) << c.name;
+        std::string checked = path;
+        Currency size = money(99);
+        EXPECT_EQ(store().Check_Zero_Length(checked, size), c.check) << c.name;
+        EXPECT_EQ(checked, c.check == Check::Present ? path : "") << c.name;
+        EXPECT_EQ(size, c.check == Check::Present ? money(5) : Currency{}) << c.name;
+    }
+    EXPECT_EQ(CollectionStore::folderOf("/music/a.mp3"), "/music");
+    EXPECT_EQ(CollectionStore::folderOf("/a.mp3"), "/");
+}
+
 TEST_F(FileUtilitiesTest, ReplacingAFileKeepsTheOldOneWhenTheNewIsMissing) {
     auto contents = [](const std::string& path) {
         std::ifstream in(path);

@@ -134,6 +134,25 @@ TEST_F(AddFilesTest, EmptyVanishedAndOddlyNamedFiles) {
     expectConsistent();
 }
 
+// A folder that goes away between its listing and the add (a share that
+// dropped): its files are neither tracks nor empty files, and its folder is
+// told with their count.
+TEST_F(AddFilesTest, FilesOutOfReachAreLeftOutAndTheirFolderTold) {
+    file("share/a.mp3");
+    file("share/b.mp3");
+    chooseTypes({"*.mp3"});
+    showFolder("share");
+    fs::rename(disk.path() + "share", disk.path() + "away");
+    addFromFileList();
+
+    EXPECT_EQ(f1().List2.ListCount(), 0);
+    const std::string& status = f1().Text2[1].Text();
+    EXPECT_NE(status.find("Error in files with zero bytes : 0"), std::string::npos) << status;
+    EXPECT_NE(status.find("The folder " + disk.path() + "share cannot be reached. Files not added : 2"),
+              std::string::npos)
+        << status;
+}
+
 TEST_F(AddFilesTest, APathTooLongForItsTrackRecordIsLeftOutAndLogged) {
     // 398 bytes is the most a track record holds.
     const std::string folder = "deep/" + std::string(200, 'a') + "/";

@@ -239,6 +239,32 @@ TEST_F(PlaylistsTest, MergingSkipsDoublesAndKeepsMissingFiles) {
     EXPECT_LT(d().CurrentTrack, 13);
 }
 
+// An entry whose file is out of reach joins without values, unread, so that
+// reading the unread attributes fills it in later; its folder is told.
+TEST_F(PlaylistsTest, AnEntryOutOfReachJoinsUnreadAndItsFolderIsTold) {
+    const std::string a = file("m/a.mp3");
+    h.media.add(a, 61, {{"UserRating", "75"}, {"Title", "A"}});
+    h.media.add("/share/b.mp3", 30, {{"UserRating", "99"}, {"Title", "B"}}).unreachable = true;
+    const std::string list = fixtures::writeBytes(disk.file("m/mix.m3u"), a + "\n/share/b.mp3\n");
+    openFromMenu(false, list);
+
+    ASSERT_EQ(f1().List2.ListCount(), 2);
+    EXPECT_EQ(f1().List2.List(1), "/share/b.mp3");
+    EXPECT_TRUE(d().TrackInfoRead[0]);
+    EXPECT_FALSE(d().TrackInfoRead[1]);
+    EXPECT_EQ(d().TrackClass[1], 0);
+    expectClassTotals();
+    EXPECT_TRUE(has(logText(), "The folder /share cannot be reached. Entries added without their values : 1"))
+        << logText();
+
+    h.media.find("/share/b.mp3")->unreachable = false;
+    h.dialogs.answerMsgBox(mb::Yes);
+    h.dialogs.answerMsgBox(mb::No);
+    media().Identify_File_Properties(-1);
+    EXPECT_EQ(d().TrackTitle[1], "B");
+    EXPECT_EQ(d().TrackDuration[1], Currency::fromInteger(30));
+}
+
 TEST_F(PlaylistsTest, AnEntryTooLongForItsTrackRecordIsLeftOutAndLogged) {
     const std::string a = file("m/a.mp3");
     const std::string tooLong = "/" + std::string(250, 'x') + "/" + std::string(150, 'y') + ".mp3";

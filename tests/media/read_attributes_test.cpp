@@ -191,6 +191,53 @@ TEST_F(ReadAttributesTest, EscStopsTheRunAndContinueReadsTheRest) {
     EXPECT_EQ(d().TotalDuration, money(50));
 }
 
+// A file on a share that is away keeps what its track held (a full run
+// included, which empties the tables first), and its folder is told; a
+// file that is gone from its folder reads as empty, as before.
+TEST_F(ReadAttributesTest, FilesThatCannotBeReachedKeepTheirValues) {
+    for (const int onlyUnread : {0, -1}) {
+        SCOPED_TRACE(onlyUnread);
+        h.build();
+        SetUp();
+        track("/share/a.mp3", 60, {{"Filesize", "1048576"}, {"Artist", "Α"}, {"UserRating", "99"}});
+        track("/share/b.mp3", 30, {{"Filesize", "2097152"}, {"Title", "Β"}});
+        track("/here/c.mp3", 90, {{"Filesize", "3145728"}});
+        state().ReadRatingsFromFiles = true;
+        state().KeepRatings = false;
+        identify(0);
+        d().TrackClass[1] = 4;
+        f1().List3_0[1].setList(1, "A");
+        d().TrackInfoRead[1] = false;
+        h.media.find("/share/a.mp3")->unreachable = true;
+        h.media.find("/share/b.mp3")->unreachable = true;
+        h.media.forget("/here/c.mp3");
+        identify(onlyUnread);
+
+        EXPECT_EQ(d().TrackDuration[0], money(60));
+        EXPECT_EQ(d().TrackSize[0], money(1));
+        EXPECT_EQ(d().TrackArtist[0], "Α");
+        EXPECT_EQ(d().TrackClass[0], 5);
+        EXPECT_EQ(d().TrackInfoRead[0], true);
+        EXPECT_EQ(d().TrackDuration[1], money(30));
+        EXPECT_EQ(d().TrackTitle[1], "Β");
+        EXPECT_EQ(d().TrackClass[1], 4);
+        EXPECT_EQ(d().TrackInfoRead[1], false);
+        EXPECT_EQ(column(2, 1), "00:00:30");
+        EXPECT_EQ(column(3, 1), "02.00Mb");
+        if (onlyUnread == 0) {
+            EXPECT_EQ(d().TrackSize[2], Currency{});
+            EXPECT_EQ(d().TrackDuration[2], Currency{});
+        }
+        EXPECT_EQ(d().TotalSize, d().TrackSize[0] + d().TrackSize[1] + d().TrackSize[2]);
+        EXPECT_EQ(d().ClassCount[5], 1);
+        EXPECT_EQ(d().ClassCount[4], 1);
+        expectConsistent();
+        const std::string told = "The folder /share cannot be reached. Files that kept their values : " +
+                                 std::string(onlyUnread == 0 ? "2" : "1");
+        EXPECT_NE(f1().Text2[0].Text().find(told), std::string::npos) << f1().Text2[0].Text();
+    }
+}
+
 TEST_F(ReadAttributesTest, NoOrAnEmptyCollectionChangesNothing) {
     h.dialogs.answerMsgBox(mb::Yes);
     media().Identify_File_Properties(0);

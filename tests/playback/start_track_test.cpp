@@ -1,6 +1,9 @@
 // Starting a track: missing, empty and unplayable files, the preview start
 // point, the tray's pause mark and the choice of the player.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "playback_fixture.h"
 
@@ -185,6 +188,160 @@ TEST_F(PlaybackTest, StartingATrackFillsTheEditorBoxesFromItsFile) {
     EXPECT_EQ(f().Combo1.Text(), "017 - Ροκ - Rock");
     EXPECT_TRUE(s().TagBoxesFilling);
     EXPECT_FALSE(s().Busy);
+}
+
+
+// A drive or share that is away (its folder gone) or a file that stops
+// answering: each track is passed over keeping its class, size, totals and
+// play mark; the third in a row stops playback and says which folder cannot
+// be reached; with the folder back, the next track plays.
+// Media out of reach: a drive or share away (its folder renamed), or a
+// share on which every read of a file hangs.
+struct OutOfReach {
+    const char* name;
+    bool folderAway;  // else the read of every file hangs
+};
+const OutOfReach kOutOfReach[] = {{"folder away", true}, {"every read hangs", false}};
+
+class OutOfReachTest : public PlaybackTest {
+protected:
+    // A started program whose collection is five tracks of class A in the
+    // folder music; gives their paths.
+    std::vector<std::string> startWithMusic() {
+        h.build();
+        startUp();
+        std::filesystem::remove_all(music());
+        auto paths = makeFiles(5, 60);
+        addTracks(paths, 4);
+        s().ShuffleOn = false;
+        return paths;
+    }
+    std::string music() { return h.folder.path() + "music"; }
+};
+
+TEST_F(OutOfReachTest, TracksThatCannotBeReachedKeepEverythingAndThreeStopPlayback) {
+    for (const OutOfReach& c : kOutOfReach) {
+        SCOPED_TRACE(c.name);
+        auto paths = startWithMusic();
+        const std::string folder = music();
+        d().ClassCount[4] = 5;
+        d().ClassSize[4] = Currency::fromDouble(2.5);
+        d().TotalSize = Currency::fromDouble(2.5);
+        // The first track plays.
+        app().playback.Bres_Kommati();
+        run(1000);
+        ASSERT_EQ(mainPlayer().URL(), paths[0]);
+        const auto sizes = d().TrackSize;
+        const auto marks = d().PlayOrder;
+        const auto counts = d().ClassCount;
+        const auto classSizes = d().ClassSize;
+        const Currency total = d().TotalSize;
+
+        std::atomic<bool> hung{!c.folderAway}, released{false};
+        std::atomic<int> reads{0};
+        h.media.onRead = [&](const std::string&) {
+            ++reads;
+            while (hung && !released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --reads;
+        };
+        app().fileWork().patienceMs = 200;
+        if (c.folderAway) std::filesystem::rename(folder, folder + "_away");
+        const int yields = h.loop.yieldCount();
+        app().playback.Bres_Kommati();
+        run(3000);
+
+        for (int i = 0; i < 5; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            EXPECT_EQ(d().TrackClass[at], 4);
+            EXPECT_EQ(d().TrackSize[at], sizes[at]);
+            EXPECT_EQ(d().PlayOrder[at], marks[at]) << i;
+            EXPECT_EQ(f().List3_0[1].List(i), "A");
+        }
+        EXPECT_EQ(d().ClassCount, counts);
+        EXPECT_EQ(d().ClassSize, classSizes);
+        EXPECT_EQ(d().TotalSize, total);
+        EXPECT_EQ(d().PlayedCount, 1);
+        EXPECT_EQ(d().MaxPlayedCount, 1);
+        const std::string skipped = "cannot be reached and is skipped. Folder: " + folder;
+        std::size_t at = 0;
+        int skips = 0;
+        while ((at = log().find(skipped, at)) != std::string::npos) ++skips, ++at;
+        EXPECT_EQ(skips, 3);
+        const std::string stopped = "Ο φάκελος " + folder + " δεν είναι προσβάσιμος. Η αναπαραγωγή σταμάτησε - " +
+                                    "The folder " + folder + " cannot be reached. Playback stopped";
+        EXPECT_NE(log().find(stopped), std::string::npos);
+        EXPECT_EQ(f().lastAnnouncement(), stopped);
+        EXPECT_EQ(log().find("negative favor"), std::string::npos);
+        EXPECT_NE(mainPlayer().playState(), playstate::Playing);
+        EXPECT_EQ(s().TimerPurpose, 0);
+        // The current track is the one that played last.
+        EXPECT_EQ(d().CurrentTrack, 0);
+        EXPECT_EQ(f().List2.ListIndex(), 0);
+        // The window was served while the files were waited for.
+        if (!c.folderAway) {
+            EXPECT_GT(h.loop.yieldCount() - yields, 3);
+        }
+
+        // The folder back (the reads answering again): the next track plays.
+        released = true;
+        if (c.folderAway) std::filesystem::rename(folder + "_away", folder);
+        while (reads > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.media.onRead = nullptr;
+        app().fileWork().patienceMs = 20000;
+        app().playback.Bres_Kommati();
+        run(1000);
+        EXPECT_EQ(mainPlayer().playState(), playstate::Playing);
+        EXPECT_EQ(mainPlayer().URL(), paths[1]);
+        EXPECT_EQ(d().PlayOrder[1], 2);
+        EXPECT_EQ(d().PlayedCount, 2);
+    }
+}
+
+// The media out of reach when the program starts (a drive mounted after the
+// session began): the start-up's play passes over three tracks and every
+// play mark stays as saved, the one the loaded track was opened with too;
+// with the media back, the next start plays that track.
+TEST_F(OutOfReachTest, MediaOutOfReachAtStartUpLeaveEveryPlayMarkAsSaved) {
+    for (const OutOfReach& c : kOutOfReach) {
+        SCOPED_TRACE(c.name);
+        for (const char* data : {"tarvolin_sylloges", "tarvolin_preferences"})
+            std::filesystem::remove_all(h.folder.file(data));
+        auto paths = startWithMusic();
+        const std::string folder = music();
+        int cancel = 0;
+        f().QueryUnload.raise(cancel, 0);
+
+        std::atomic<bool> hung{!c.folderAway};
+        std::atomic<int> reads{0};
+        h.media.onRead = [&](const std::string&) {
+            ++reads;
+            while (hung) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --reads;
+        };
+        if (c.folderAway) std::filesystem::rename(folder, folder + "_away");
+        h.build();
+        app().fileWork().patienceMs = 200;
+        startUp();
+        run(3000);
+        EXPECT_NE(log().find("The folder " + folder + " cannot be reached. Playback stopped"), std::string::npos);
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(d().PlayOrder[i], 0) << i;
+        EXPECT_EQ(d().PlayedCount, 0);
+        EXPECT_EQ(d().MaxPlayedCount, 0);
+        EXPECT_EQ(d().CurrentTrack, 0);
+        f().QueryUnload.raise(cancel, 0);
+
+        hung = false;
+        if (c.folderAway) std::filesystem::rename(folder + "_away", folder);
+        while (reads > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.media.onRead = nullptr;
+        h.build();
+        startUp();
+        run(1000);
+        EXPECT_EQ(mainPlayer().URL(), paths[0]);
+        EXPECT_EQ(mainPlayer().playState(), playstate::Playing);
+        EXPECT_EQ(d().PlayOrder[0], 1);
+        EXPECT_EQ(d().PlayedCount, 1);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@ class FakeMediaItem : public MediaItem {
 public:
     FakeMediaItem(FakeMediaReader& reader, std::string path) : reader_(reader), path_(std::move(path)) {}
 
-    std::string getItemInfo(const std::string& name) override { return reader_.attribute(path_, name); }
+    // A file that cannot be reached answers nothing, as the real layer's.
+    std::string getItemInfo(const std::string& name) override {
+        return unreachable() ? std::string() : reader_.attribute(path_, name);
+    }
 
     bool setItemInfo(const std::string& name, const std::string& value) override {
         FakeMediaReader::Write write{path_, name, value, false};
@@ -29,10 +32,15 @@ public:
 
     double duration() override {
         FakeMediaFile* file = reader_.find(path_);
-        return file ? file->duration : 0;
+        return file && !file->unreachable ? file->duration : 0;
     }
 
     std::string sourceURL() override { return path_; }
+
+    bool unreachable() override {
+        FakeMediaFile* file = reader_.find(path_);
+        return file && file->unreachable;
+    }
 
 private:
     FakeMediaReader& reader_;
@@ -65,8 +73,12 @@ std::string FakeMediaReader::attribute(const std::string& path, const std::strin
 }
 
 std::shared_ptr<MediaItem> FakeMediaReader::newMedia(const std::string& path) {
+    if (onRead) onRead(path);
     ++newMediaCalls;
-    newMediaPaths.push_back(path);
+    {
+        std::lock_guard<std::mutex> lock(pathsMutex_);
+        newMediaPaths.push_back(path);
+    }
     return std::make_shared<FakeMediaItem>(*this, path);
 }
 

@@ -3,8 +3,11 @@
 // Items for unknown paths answer "" and 0, as the real layer does for a
 // missing or unreadable file. Every setItemInfo call is recorded; accepted
 // writes change the map, so later items of the same path read them back.
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ struct FakeMediaFile {
     double duration = 0;
     bool readOnly = false;                  // every write refused
     std::set<std::string> readOnlyNames;    // e.g. "UserRating" for a format without ratings
+    bool unreachable = false;               // on a share that is away
 };
 
 class FakeMediaReader : public MediaReader {
@@ -41,10 +45,14 @@ public:
     // The attribute as an item would give it ("" when unknown).
     std::string attribute(const std::string& path, const std::string& name) const;
 
+    // Runs onRead first (on the caller's thread: the window's, or a
+    // worker's when the item is read away from it).
     std::shared_ptr<MediaItem> newMedia(const std::string& path) override;
+    std::function<void(const std::string& path)> onRead;
 
     std::vector<Write> writes;
-    int newMediaCalls = 0;
+    // Items are also read on the program's worker threads.
+    std::atomic<int> newMediaCalls = 0;
     std::vector<std::string> newMediaPaths;  // every path asked for, in order
 
     // Names the media layer never writes.
@@ -53,6 +61,7 @@ public:
 private:
     friend class FakeMediaItem;
     std::map<std::string, FakeMediaFile> files_;
+    std::mutex pathsMutex_;
 };
 
 }  // namespace tarvolin

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/media.h"
@@ -86,22 +87,49 @@ std::string absolutePath(const std::string& entry, const std::string& folder) {
     return normalise(!entry.empty() && entry[0] == '/' ? entry : folder + "/" + entry);
 }
 
-// The names of the folders already read during one playlist, by their
-// folded spelling; of names that fold alike, the first the folder lists.
-using FolderCache = std::map<std::string, std::unordered_map<std::string, std::string>>;
+// The folders already read during one playlist: whether each could be
+// read, its names, and its names by their folded spelling (of names that
+// fold alike, the first the folder lists).
+struct Listing {
+    bool read = false;
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> folded;
+};
+using FolderCache = std::map<std::string, Listing>;
 
-const std::unordered_map<std::string, std::string>& folderNames(FolderCache& cache, const std::string& folder) {
+const Listing& listing(FolderCache& cache, const std::string& folder) {
     auto it = cache.find(folder);
     if (it != cache.end()) return it->second;
-    std::unordered_map<std::string, std::string> names;
+    Listing l;
     if (DIR* d = opendir(folder.empty() ? "/" : folder.c_str())) {
+        l.read = true;
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != "..") names.emplace(foldCase(n), std::move(n));
+            if (n == "." || n == "..") continue;
+            l.names.insert(n);
+            l.folded.emplace(foldCase(n), std::move(n));
         }
         closedir(d);
     }
-    return cache.emplace(folder, std::move(names)).first->second;
+    return cache.emplace(folder, std::move(l)).first->second;
+}
+
+const std::unordered_map<std::string, std::string>& folderNames(FolderCache& cache, const std::string& folder) {
+    return listing(cache, folder).folded;
+}
+
+// Whether an absolute path names something: looked up in its folder's
+// listing, read once for the whole playlist, so that a playlist of a
+// thousand files of one folder on a share asks the share for the folder
+// and not for each file; a folder that cannot be listed is asked name by
+// name.
+bool listed(const std::string& path, FolderCache& cache) {
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) return exists(path);
+    const Listing& l = listing(cache, path.substr(0, slash));
+    if (!l.read) return exists(path);
+    return l.names.count(path.substr(slash + 1)) > 0;
 }
 
 // Finds an absolute path that does not exist as written by matching each
@@ -140,7 +168,7 @@ std::string firstFound(const std::vector<std::string>& readings, const std::stri
     std::vector<std::string> paths;
     for (const std::string& r : readings) {
         paths.push_back(absolutePath(r, folder));
-        if (exists(paths.back())) return paths.back();
+        if (listed(paths.back(), cache)) return paths.back();
     }
     for (const std::string& p : paths) {
         if (p.find('\0') != std::string::npos) continue;
@@ -288,7 +316,7 @@ std::vector<std::string> readPlaylistFile(const std::string& path) {
                 std::string p = resolveEntry(r, folder, cache);
                 if (p.empty()) continue;
                 if (first.empty()) first = p;
-                if (exists(p)) {
+                if (listed(p, cache)) {
                     chosen = p;
                     break;
                 }

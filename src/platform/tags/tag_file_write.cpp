@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <utility>
 #include <set>
@@ -315,6 +316,18 @@ bool writeCopy(int in, const struct stat& st, const std::string& target, const P
     return false;
 }
 
+// Looks for what killed writers left beside path, once a run in each folder.
+void removeAbandonedOnce(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> looked;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!looked.insert(folder).second) return;
+    }
+    durable::removeAbandonedTemporaries(path);
+}
+
 }  // namespace
 
 std::size_t plannedSteps(int fd, const std::function<void(TagLib::IOStream&)>& edit) {
@@ -325,7 +338,8 @@ std::size_t plannedSteps(int fd, const std::function<void(TagLib::IOStream&)>& e
     return plan.steps();
 }
 
-bool editMediaFile(const std::string& path, const std::function<bool(TagLib::IOStream&)>& edit) {
+bool editMediaFile(const std::string& path, const std::function<bool(TagLib::IOStream&)>& edit,
+                   const std::function<void(TagLib::IOStream&, const struct stat&)>& written) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved) return false;
     const std::string target(resolved);
@@ -335,16 +349,23 @@ bool editMediaFile(const std::string& path, const std::function<bool(TagLib::IOS
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
-        durable::removeAbandonedTemporaries(target);
+        removeAbandonedOnce(target);
         PlannedFile plan(fd, target, st.st_size);
         try {
             ok = edit(plan) && !plan.failed();
         } catch (...) {
             ok = false;
         }
-        if (ok && plan.keepsPlaces())
+        if (ok && plan.keepsPlaces()) {
             ok = plan.writeInPlace() && ::fdatasync(fd) == 0;
-        else if (ok)
+            struct stat now;
+            if (ok && written && ::fstat(fd, &now) == 0) {
+                try {
+                    written(plan, now);
+                } catch (...) {
+                }
+            }
+        } else if (ok)
             // The audio moves: only where a copy can stand for the file.
             ok = st.st_nlink == 1 && st.st_uid == ::geteuid() && writeCopy(fd, st, target, plan);
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+struct stat;
 namespace TagLib {
 class IOStream;
 }
@@ -32,8 +33,14 @@ namespace tarvolin::tagwrite {
 // cannot take.
 //
 // A symbolic link stays as it is and its target is written. The unfinished
-// copies that killed writers left beside the file are removed.
-bool editMediaFile(const std::string& path, const std::function<bool(TagLib::IOStream&)>& edit);
+// copies that killed writers left beside the file are removed (looked for
+// once a run in each folder).
+//
+// After a change made where the file lies, `written` (when given) is handed a
+// stream that reads the file as it is now, from what was written and what
+// was read, and the file's status.
+bool editMediaFile(const std::string& path, const std::function<bool(TagLib::IOStream&)>& edit,
+                   const std::function<void(TagLib::IOStream&, const struct stat&)>& written = nullptr);
 
 // How many pieces of the planned change were visited while edit changed the
 // open file fd through the stream it is handed; the file is not written.

@@ -1,5 +1,6 @@
 #include "platform/tags/tag_media.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include "platform/tags/tag_file_write.h"
 #include "platform/tags/tag_layout.h"
 #include "platform/tags/text_encoding.h"
+#include "toolkit/file_work.h"
 
 namespace tarvolin {
 
@@ -385,6 +387,7 @@ bool writeChange(TagLib::IOStream& stream, Kind kind, const Change& c) {
 struct TagMediaItem::Values {
     Kind kind = Kind::NotMedia;
     bool exists = false;
+    bool unreachable = false;
     int64_t mtime = 0;
     int64_t size = -1;
     std::string title, artist, album, comment, genre, date, rating, bitrate, filesize;
@@ -450,7 +453,12 @@ struct FoundTags {
 // The file's existence, modification time and size. False when nothing more
 // is to be read: the file is missing, not media, empty or MIDI.
 bool readFileStatus(const std::string& path, Values& v, struct stat& st) {
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (stat(path.c_str(), &st) != 0) {
+        v.unreachable = FileWork::cannotReach(path, errno);
+        v.mediaTypeKnown = true;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         v.mediaTypeKnown = true;
         return false;
     }
@@ -593,21 +601,29 @@ void takeTagLibValues(TagLib::File& file, const FoundTags& found, Values& v, Rea
 
 // TagLib's read of the formats it takes. False when the file's header
 // announces more than it holds: then nothing more is read.
-bool readWithTagLib(const std::string& path, Values& v, Reading& r) {
-    TagLib::FileStream stream(path.c_str(), true);
+bool readTagLibStream(TagLib::IOStream& stream, Values& v, Reading& r) {
     // Neither library reads a file whose header announces more than it
     // holds: libavformat too walks an ASF header's counts one by one.
-    if (stream.isOpen() && !headerHolds(stream, v.kind)) {
+    if (!headerHolds(stream, v.kind)) {
         v.mediaTypeKnown = true;
         return false;
     }
-    if (stream.isOpen()) {
-        FoundTags found;
-        std::unique_ptr<TagLib::File> file = readTagLibFormat(stream, v, found, r);
-        if (file && file->isValid()) takeTagLibValues(*file, found, v, r);
-        file.reset();  // before the stream it reads from
-    }
+    FoundTags found;
+    std::unique_ptr<TagLib::File> file = readTagLibFormat(stream, v, found, r);
+    if (file && file->isValid()) takeTagLibValues(*file, found, v, r);
+    file.reset();  // before the stream it reads from
     return true;
+}
+
+bool readWithTagLib(const std::string& path, Values& v, Reading& r) {
+    TagLib::FileStream stream(path.c_str(), true);
+    if (!stream.isOpen()) {
+        // A regular file that cannot be opened: refused, or its share gone.
+        v.unreachable = true;
+        v.mediaTypeKnown = true;
+        return false;
+    }
+    return readTagLibStream(stream, v, r);
 }
 
 // libavformat: the whole read for the containers TagLib does not take,
@@ -663,7 +679,37 @@ void TagMediaItem::read() {
         v.tagsWritable = v.ratingWritable = false;
 
     readWithLibav(path_, v, r);
+    // libavformat tells no refusal from a file it does not know: one that
+    // cannot even be opened cannot be reached.
+    if (r.probed && !r.probe.opened && !r.taglibRead) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) v.unreachable = true;
+        else ::close(fd);
+    }
     settleTypeRateAndDuration(v, r);
+}
+
+bool TagMediaItem::readWritten(TagLib::IOStream& stream, const struct stat& st) {
+    const Values before = *v_;
+    Values v;
+    v.kind = before.kind;
+    v.exists = true;
+    v.mtime = mtimeNs(st);
+    v.size = st.st_size;
+    v.filesize = std::to_string(st.st_size);
+    Reading r;
+    stream.seek(0);
+    if (!taglibWritable(v.kind) || !readTagLibStream(stream, v, r) || !r.taglibRead) return false;
+    // What libavformat would be asked for is read from the file itself.
+    if (v.duration <= 0 || r.taglibBitrate <= 0) return false;
+    // Written a moment ago: as writable as the file's permission bits say.
+    if ((st.st_mode & 0222) == 0) v.tagsWritable = v.ratingWritable = false;
+    settleTypeRateAndDuration(v, r);
+    // The audio stayed where it was: so did its media type.
+    v.mediaType = before.mediaType;
+    v.mediaTypeKnown = before.mediaTypeKnown;
+    *v_ = std::move(v);
+    return true;
 }
 
 std::string TagMediaItem::getItemInfo(const std::string& name) {
@@ -718,15 +764,23 @@ std::vector<std::string> TagMediaItem::setItemInfos(const std::vector<std::pair<
     }
     if (changes.empty()) return failed;
     const Kind kind = v_->kind;
-    const bool ok = tagwrite::editMediaFile(path_, [&](TagLib::IOStream& s) {
-        return std::all_of(changes.begin(), changes.end(), [&](const Change& c) { return writeChange(s, kind, c); });
-    });
-    read();
+    bool readBack = false;
+    const bool ok = tagwrite::editMediaFile(
+        path_,
+        [&](TagLib::IOStream& s) {
+            return std::all_of(changes.begin(), changes.end(), [&](const Change& c) { return writeChange(s, kind, c); });
+        },
+        // A change made in the file's place is read back from what was
+        // written, without asking the file system again.
+        [&](TagLib::IOStream& written, const struct stat& st) { readBack = readWritten(written, st); });
+    if (!readBack) read();
     if (!ok) failed.insert(failed.end(), changed.begin(), changed.end());
     return failed;
 }
 
 double TagMediaItem::duration() { return v_->duration; }
+
+bool TagMediaItem::unreachable() { return v_->unreachable; }
 
 std::string TagMediaItem::sourceURL() {
     // A path from Windows ("C:/Music/a.mp3") or a URL is no name relative
@@ -743,6 +797,17 @@ std::string TagMediaItem::sourceURL() {
 }
 
 TagMediaReader::TagMediaReader() { setUpTagLib(); }
+
+std::shared_ptr<MediaItem> TagMediaReader::readMedia(const std::string& path) {
+    return std::make_shared<TagMediaItem>(path);
+}
+
+void TagMediaReader::keep(const std::string& path, const std::shared_ptr<MediaItem>& item) {
+    auto read = std::dynamic_pointer_cast<TagMediaItem>(item);
+    if (!read || !read->exists()) return;
+    if (cache_.size() >= kCacheLimit) cache_.clear();
+    cache_[path] = std::move(read);
+}
 
 std::shared_ptr<MediaItem> TagMediaReader::newMedia(const std::string& path) {
     auto it = cache_.find(path);

@@ -12,6 +12,11 @@
 
 #include "platform/media.h"
 
+struct stat;
+namespace TagLib {
+class IOStream;
+}
+
 namespace tarvolin {
 
 class TagMediaItem : public MediaItem {
@@ -29,6 +34,7 @@ public:
     bool isReadOnlyItem(const std::string& name) override;
     double duration() override;
     std::string sourceURL() override;
+    bool unreachable() override;
 
     // True while the file on disk has the modification time and size that
     // this item last read or wrote.
@@ -39,6 +45,10 @@ public:
 
 private:
     void read();
+    // Takes the values from the file as a write in its place left it (the
+    // stream reads it, st is its status); false when that does not tell
+    // everything read() would.
+    bool readWritten(TagLib::IOStream& stream, const struct stat& st);
 
     std::string path_;
     std::unique_ptr<Values> v_;
@@ -50,6 +60,8 @@ public:
     // Repeated calls for a file whose modification time and size did not
     // change give the same item without reading the file again.
     std::shared_ptr<MediaItem> newMedia(const std::string& path) override;
+    std::shared_ptr<MediaItem> readMedia(const std::string& path) override;
+    void keep(const std::string& path, const std::shared_ptr<MediaItem>& item) override;
 
 private:
     std::unordered_map<std::string, std::shared_ptr<TagMediaItem>> cache_;

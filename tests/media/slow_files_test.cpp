@@ -1,0 +1,127 @@
+// Files on a slow share: while an operation waits on them, the window's
+// thread is never held for long, and the operation gives what it gives on a
+// fast disk.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "media/media_files.h"
+#include "media_source_fixture.h"
+#include "platform/media.h"
+
+namespace tarvolin {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class SlowFilesTest : public MediaSourceTest {
+protected:
+    void SetUp() override {
+        Services base = h.services();
+        h.build(Services{base.loop, base.dialogs, base.engines, base.media, base.desktop, base.tray, {},
+                         [](const std::string& path) { return readPlaylistFile(path); }, ""});
+        MediaSourceTest::SetUp();
+    }
+
+    // Three tracks on the share, each file answering after 400 ms.
+    std::vector<std::string> shareTracks(bool inCollection) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = "/share/t" + std::to_string(i) + ".mp3";
+            h.media.add(path, 60 + i, {{"Title", "T" + std::to_string(i)}, {"UserRating", "50"}});
+            if (inCollection) EXPECT_TRUE(media().appendTrack(path));
+            paths.push_back(path);
+        }
+        h.media.onRead = [](const std::string& path) {
+            if (path.rfind("/share/", 0) == 0) std::this_thread::sleep_for(400ms);
+        };
+        return paths;
+    }
+
+    // The longest the window's thread went without serving its events
+    // while `operation` ran.
+    Clock::duration longestStall(const std::function<void()>& operation) {
+        Clock::time_point last = Clock::now();
+        Clock::duration longest{};
+        h.loop.onYield = [&] {
+            longest = std::max(longest, Clock::now() - last);
+            last = Clock::now();
+        };
+        operation();
+        longest = std::max(longest, Clock::now() - last);
+        h.loop.onYield = nullptr;
+        h.media.onRead = nullptr;
+        return longest;
+    }
+
+    Clock::duration stall{};
+};
+
+TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::function<void()> check;
+    } cases[] = {
+        {"reading attributes",
+         [this] {
+             shareTracks(true);
+             h.dialogs.answerMsgBox(mb::Yes);
+             h.dialogs.answerMsgBox(mb::No);
+             stall = longestStall([&] { media().Identify_File_Properties(0); });
+         },
+         [this] {
+             EXPECT_EQ(d().TrackTitle[2], "T2");
+             EXPECT_EQ(d().TrackDuration[1], Currency::fromInteger(61));
+         }},
+        {"writing ratings into the files",
+         [this] {
+             shareTracks(true);
+             d().TrackClass[1] = 5;
+             h.dialogs.answerMsgBox(mb::Yes);
+             stall = longestStall([&] { media().MnuMoreSaveFavorWithinFiles_Click(); });
+         },
+         [this] {
+             EXPECT_EQ(h.media.attribute("/share/t1.mp3", "UserRating"), "99");
+             EXPECT_EQ(h.media.attribute("/share/t0.mp3", "UserRating"), "0");
+         }},
+        {"saving the editor's tags",
+         [this] {
+             shareTracks(true);
+             state().TagValues = {"Νέος", "A", "B", "1999", "C", "-1", ""};
+             std::string path = "/share/t0.mp3";
+             std::int32_t err = 0;
+             stall = longestStall([&] { media().Save_Media_Tags(path, err); });
+             EXPECT_EQ(err, 0);
+         },
+         [this] {
+             EXPECT_EQ(h.media.attribute("/share/t0.mp3", "Title"), "Νέος");
+             EXPECT_EQ(d().TrackTitle[0], "Νέος");
+         }},
+        {"importing a playlist",
+         [this] {
+             const std::vector<std::string> paths = shareTracks(false);
+             const std::string list =
+                 file("lists/share.m3u", paths[0] + "\n" + paths[1] + "\n" + paths[2] + "\n");
+             h.dialogs.answerOpen(list);
+             stall = longestStall([&] { media().Open_Merge_WMP_Playlist(true, false, "", ""); });
+         },
+         [this] {
+             ASSERT_EQ(f1().List2.ListCount(), 3);
+             EXPECT_EQ(f1().List2.List(2), "/share/t2.mp3");
+             EXPECT_EQ(d().TrackTitle[1], "T1");
+             EXPECT_EQ(d().TrackClass[0], 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.run();
+        EXPECT_LT(stall, 250ms) << std::chrono::duration_cast<std::chrono::milliseconds>(stall).count() << " ms";
+        c.check();
+    }
+}
+
+}  // namespace
+}  // namespace tarvolin
