@@ -29,19 +29,6 @@ constexpr ClassOfCode kClassOfCode[7] = {
     {"", 0}, {"C", 2}, {"B", 3}, {"A", 4}, {"X", 1}, {"-", 0}, {"S", 5},
 };
 
-// Takes track t out of the collection: its table entries, its list rows,
-// and CurrentTrack keeps naming its own track.
-void removeTrack(Program& app, std::int32_t t) {
-    Form1& f = app.Form1;
-    CollectionData& d = app.collection.d;
-    app.collection.Remove_Track_Data(t);
-    f.List2.RemoveItem(t);
-    for (ListBox& column : f.List3_0) {
-        if (t < column.ListCount()) column.RemoveItem(t);
-    }
-    if (d.CurrentTrack > t) d.CurrentTrack -= 1;
-}
-
 // The track a table line names, or -1 when the line names no row of List2
 // or its file name is not that row's.
 std::int32_t trackOfLine(Program& app, const std::string& line) {
@@ -158,7 +145,7 @@ FileOutcome copyOrMoveFile(Program& app, FileRun& run, std::int32_t track, const
             app.Form1.List2.setList(track, destination);
             if (d.hasEntry(track)) d.TrackSaved[static_cast<std::size_t>(track)] = false;
         } else if (Operation == 1) {
-            removeTrack(app, track);
+            app.collection.removeTrackRow(track);
         }
         if (Operation == 1 && wasCurrent) out.stop = true;
     }
@@ -171,10 +158,10 @@ FileOutcome deleteFile(Program& app, std::int32_t track, const std::string& path
     const ModuleState& s = app.state;
     FileOutcome out;
     if (!s.DeleteFromDisk) {
-        removeTrack(app, track);
+        app.collection.removeTrackRow(track);
     } else {
         app.media.File_Copy_Move_Delete(path, "", 2, out.flag);
-        if (out.flag == 0 || s.DeleteEvenOnDiskError) removeTrack(app, track);
+        if (out.flag == 0 || s.DeleteEvenOnDiskError) app.collection.removeTrackRow(track);
     }
     out.stop = wasCurrent;
     return out;
