@@ -21,6 +21,7 @@ namespace tarvolin {
 class Program;
 class RecordBlock;
 class RecordFile;
+class WindowLock;
 namespace storefiles {
 class SaveTransaction;
 }
@@ -236,8 +237,8 @@ public:
     void Report_File(int Begin);
     // The end of a run over files that held the window: the status box goes
     // to the report when one is kept, the totals are shown again, and the
-    // window, the tray menu and the mouse pointer are given back.
-    void endFilesRun(bool report);
+    // window (lock), the tray menu and the mouse pointer are given back.
+    void endFilesRun(bool report, WindowLock& lock);
     std::string reportFilePath() const;
     bool reportOpen() const { return reportOpen_; }
 

@@ -60,15 +60,14 @@ void CollectionStore::Delete_Report_File() {
     setReportExists(app_, sf::exists(path));
 }
 
-void CollectionStore::endFilesRun(bool report) {
+void CollectionStore::endFilesRun(bool report, WindowLock& lock) {
     Form1& f = app_.Form1;
     if (report) {
         f.Text2[0].setText(f.Text2[1].Text());
         Report_File(0);
     }
     Etiketes_Synol_Songs();
-    f.MnuSystemTray.setEnabled(true);
-    f.setEnabled(true);
+    lock.end();
     app_.dialogs().setMousePointer(0);
 }
 

@@ -110,10 +110,9 @@ void Library::Removing_Files_Under_Path() {
     BulkScope guard(s, BulkScope::BusyAndTimer);
 
     // The main window takes no input while the run lasts.
+    WindowLock lock(f);
     app.dialogs().setMousePointer(11);
     f.Text2[0].setText("");
-    f.MnuSystemTray.setEnabled(false);
-    f.setEnabled(false);
 
     const RemovalScope scope = removalScopeNow();
     // The subfolder page comes forward: it holds the run's status boxes.
@@ -139,7 +138,7 @@ void Library::Removing_Files_Under_Path() {
     TextBox& status = f.Text2[1];
     status.prepend(TimeText(loop.now()) + "-> Αριθμός αρχείων που αφαιρέθηκαν - Number of removed files :" +
                    Str(removed) + ". Λάθη σε αρχεία - Error in files :" + Str(errors) + kCrLf);
-    store.endFilesRun(report);
+    store.endFilesRun(report, lock);
     store.Make_Visible();
 }
 

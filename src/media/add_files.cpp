@@ -133,13 +133,10 @@ struct AddingRun {
     std::vector<std::pair<std::string, std::int64_t>> unreached;
 };
 
-// The status box emptied and the window locked; the play position of a
-// track started later is its beginning.
-void lockWindowForAdding(Program& app) {
-    Form1& f = app.Form1;
-    f.Text2[1].setText("");
-    f.MnuSystemTray.setEnabled(false);
-    f.setEnabled(false);
+// The status box emptied; the play position of a track started later is
+// its beginning.
+void clearForAdding(Program& app) {
+    app.Form1.Text2[1].setText("");
     app.collection.d.StartPosition = 0;
 }
 
@@ -322,8 +319,8 @@ void settleAfterAdding(Program& app) {
 }
 
 // The counts in the status box, aloud and in the report; the totals shown
-// and the window usable again.
-void tellAdded(Program& app, const AddingRun& run, bool report) {
+// and the window given back.
+void tellAdded(Program& app, const AddingRun& run, bool report, WindowLock& lock) {
     Form1& f = app.Form1;
     CollectionStore& store = app.collection;
     store.logPathsLeftOut();
@@ -338,13 +335,14 @@ void tellAdded(Program& app, const AddingRun& run, bool report) {
                            folder + " cannot be reached. Files not added :" + Str(count));
     }
     app.announce(summary + ".");
-    store.endFilesRun(report);
+    store.endFilesRun(report, lock);
 }
 
 }  // namespace
 
 void MediaFiles::Add_Files_From_Folders() {
-    lockWindowForAdding(app);
+    WindowLock lock(app.Form1);
+    clearForAdding(app);
     BulkScope suspend(app.state, BulkScope::Timer);
     const bool report = prepareAdding(app);
 
@@ -357,7 +355,7 @@ void MediaFiles::Add_Files_From_Folders() {
 
     settleAfterAdding(app);
     suspend.end();
-    tellAdded(app, run, report);
+    tellAdded(app, run, report, lock);
 }
 
 void MediaFiles::Search_Subfolders(const std::string& rootFolder) {

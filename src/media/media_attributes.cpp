@@ -45,37 +45,6 @@ std::string readRatingsWarning() {
            "option <Save Ratings within Files> wasn't enabled>";
 }
 
-// Everything the run takes away from the window, given back however the
-// run ends: the window and the tray menu, the track columns and the timer's
-// own interval.
-class ReadingLock {
-public:
-    explicit ReadingLock(Form1& f) : f_(f), interval_(f.Timer1.Interval()) {
-        f_.setEnabled(false);
-        f_.MnuSystemTray.setEnabled(false);
-    }
-    void hideColumns() {
-        for (ListBox& column : f_.List3_0) column.setVisible(false);
-        f_.Timer1.setInterval(10000);
-        columnsHidden_ = true;
-    }
-    ~ReadingLock() {
-        if (columnsHidden_) {
-            f_.Timer1.setInterval(interval_);
-            for (ListBox& column : f_.List3_0) column.setVisible(true);
-        }
-        f_.setEnabled(true);
-        f_.MnuSystemTray.setEnabled(true);
-    }
-    ReadingLock(const ReadingLock&) = delete;
-    ReadingLock& operator=(const ReadingLock&) = delete;
-
-private:
-    Form1& f_;
-    int interval_;
-    bool columnsHidden_ = false;
-};
-
 // The corrections a reading made to the columns shown.
 struct Corrections {
     std::int64_t duration = 0;
@@ -362,7 +331,9 @@ void MediaFiles::Identify_File_Properties(int OnlyUnread) {
         d.TotalDuration = Currency{};
         d.TotalSize = Currency{};
         d.FavorDuration = Currency{};
-        ReadingLock lock(f);
+        // The window and the tray menu, the track columns and the timer's own
+        // interval, given back however the run ends.
+        WindowLock lock(f);
         std::vector<KeptValues> kept;
         startReading(app, rows, OnlyUnread == 0, report, kept);
 

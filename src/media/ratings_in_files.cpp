@@ -50,25 +50,6 @@ int comparisonClass(int r) {
     return 5;
 }
 
-// The run keeps the window and the tray menu disabled, and gives both
-// back however it ends.
-class RatingsRunLock {
-public:
-    explicit RatingsRunLock(Form1& f) : f_(f) {
-        f_.setEnabled(false);
-        f_.MnuSystemTray.setEnabled(false);
-    }
-    ~RatingsRunLock() {
-        f_.setEnabled(true);
-        f_.MnuSystemTray.setEnabled(true);
-    }
-    RatingsRunLock(const RatingsRunLock&) = delete;
-    RatingsRunLock& operator=(const RatingsRunLock&) = delete;
-
-private:
-    Form1& f_;
-};
-
 }  // namespace
 
 std::string MediaFiles::userRatingOfClass(int cls) {
@@ -91,7 +72,8 @@ void MediaFiles::ReadSave_Favor_In_Files(std::int32_t /*Index*/, std::uint8_t Mo
     std::int64_t notWritten = 0;
     {
         BulkScope busy(s, BulkScope::Busy);
-        RatingsRunLock lock(f);
+        // The window and the tray menu, given back however the run ends.
+        WindowLock lock(f);
         HiddenPlayerSettings& settings = player.settings;
         ListBox& classColumn = f.List3_0[1];
         const int n = f.List2.ListCount() - 1;
