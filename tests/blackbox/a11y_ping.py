@@ -46,6 +46,21 @@ class MainThreadPing:
         out += [now - t for t in started.values() if start <= t <= end]
         return out
 
+    def first_answer(self, start):
+        """When the first request started at or after start was answered
+        (monotonic clock), or None while none has been."""
+        started, best = {}, None
+        with open(self.path) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 2 and fields[0] == "s":
+                    started[fields[1]] = float(fields[1])
+                elif len(fields) == 3 and fields[0] == "d":
+                    t = started.pop(fields[1], None)
+                    if t is not None and t >= start and (best is None or t < best[0]):
+                        best = (t, t + float(fields[2]))
+        return best[1] if best else None
+
     def ready(self):
         """True once the first answer came."""
         return bool(self.waits())

@@ -163,7 +163,14 @@ def merge_from_share(share, mount):
         # The toolkit's dialog looks at the file chosen itself before it
         # closes; the program's work starts then.
         wait_for(lambda: dialog(app, "Open New Collection") is None, 20, 0.05)
-        closed = time.monotonic()
+        # Once hidden, the toolkit's dialog is destroyed, which waits for its
+        # own thread looking at the files of the folder it showed (a request
+        # of the share's or more): the program's work is measured from the
+        # first answer after that.
+        hidden = time.monotonic()
+        wait_for(lambda: ping.first_answer(hidden) is not None, 30, 0.05)
+        closed = ping.first_answer(hidden) or hidden
+        teardown = closed - hidden
         # The ratings are counted again once every entry is in; a playlist
         # that could not be read is told instead.
         log = lambda: text_of(by_description(app, "Text2_0"))
@@ -171,8 +178,8 @@ def merge_from_share(share, mount):
         took = time.monotonic() - begun
         stall = max(ping.waits(closed, time.monotonic()) or [0])
         check(bool(ended) and "cannot be reached" not in log() and stall < STALL_S,
-              "a playlist of %d files of the share is read whole in %.1f s with the window answering within %.2f s"
-              % (LISTED, took, stall))
+              "a playlist of %d files of the share is read whole in %.1f s with the window answering within %.2f s "
+              "(the Open dialog's own ending %.2f s)" % (LISTED, took, stall, teardown))
         if not ended or "cannot be reached" in log():
             print(log()[:1500])
     finally:

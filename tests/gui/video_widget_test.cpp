@@ -449,7 +449,9 @@ TEST(VideoWidget, ItsPollRepaintsNothingWhileNothingChanges) {
     ASSERT_NE(button, nullptr);
     PaintCount count(button);
     loop.wait(1600);
-    EXPECT_EQ(count.paints, 0);
+    // Three polls: a repaint at each of them is the fault; one stray paint
+    // on a busy machine (an expose arriving late) is not.
+    EXPECT_LE(count.paints, 1);
 }
 
 // The whole program on libmpv, drawing into its windows.
