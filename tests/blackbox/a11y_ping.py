@@ -28,10 +28,8 @@ class MainThreadPing:
         self.proc.terminate()
         self.proc.wait()
 
-    def waits(self, start=0.0, end=float("inf")):
-        """Seconds each request started between start and end (monotonic
-        clock) waited for its answer; one unanswered so far, its wait
-        until now."""
+    def _requests(self):
+        """(start, wait) of each request so far, wait None while unanswered."""
         started, out = {}, []
         with open(self.path) as f:
             for line in f:
@@ -40,26 +38,22 @@ class MainThreadPing:
                     started[fields[1]] = float(fields[1])
                 elif len(fields) == 3 and fields[0] == "d":
                     t = started.pop(fields[1], None)
-                    if t is not None and start <= t <= end:
-                        out.append(float(fields[2]))
+                    if t is not None:
+                        out.append((t, float(fields[2])))
+        return out + [(t, None) for t in started.values()]
+
+    def waits(self, start=0.0, end=float("inf")):
+        """Seconds each request started between start and end (monotonic
+        clock) waited for its answer; one unanswered so far, its wait
+        until now."""
         now = time.monotonic()
-        out += [now - t for t in started.values() if start <= t <= end]
-        return out
+        return [now - t if w is None else w for t, w in self._requests() if start <= t <= end]
 
     def first_answer(self, start):
         """When the first request started at or after start was answered
         (monotonic clock), or None while none has been."""
-        started, best = {}, None
-        with open(self.path) as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) == 2 and fields[0] == "s":
-                    started[fields[1]] = float(fields[1])
-                elif len(fields) == 3 and fields[0] == "d":
-                    t = started.pop(fields[1], None)
-                    if t is not None and t >= start and (best is None or t < best[0]):
-                        best = (t, t + float(fields[2]))
-        return best[1] if best else None
+        answered = sorted((t, w) for t, w in self._requests() if t >= start and w is not None)
+        return answered[0][0] + answered[0][1] if answered else None
 
     def ready(self):
         """True once the first answer came."""
