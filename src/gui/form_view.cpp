@@ -670,6 +670,11 @@ void FormView::fit() {
     QSize room;
     if (area.isValid()) {
         room = area.size().shrunkBy(frame);
+        // At a fractional scale the window's and its frame's sizes are each
+        // rounded to whole pixels of the screen, which can put the frame's
+        // edge a pixel past the screen's: one pixel of room is kept back.
+        const double ratio = w->devicePixelRatioF();
+        if (ratio != std::floor(ratio)) room -= QSize(1, 1);
         const double across = double(room.width()) / design.width();
         const double down = double(room.height()) / design.height();
         z = std::clamp(std::min(across, down), leastZoom(), 1.0);
