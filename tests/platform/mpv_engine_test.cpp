@@ -179,7 +179,13 @@ TEST(MpvEngine, NamesItsSoundForTheProgram) {
     player->setURL(song(dir, "song.wav", 10));
     player->controls.play();
     std::string streams;
-    loop.runUntil([&] { return (streams = pulse.sinkInputs()).find("media.name") != std::string::npos; }, 20000, 200);
+    // The stream opens as libmpv's "audio stream" and takes its title a
+    // moment later.
+    loop.runUntil([&] {
+        streams = pulse.sinkInputs();
+        return streams.find("media.name") != std::string::npos &&
+               streams.find("media.name = \"audio stream\"") == std::string::npos;
+    }, 20000, 200);
     EXPECT_NE(streams.find("application.name = \"tarvolin\""), std::string::npos) << streams;
     EXPECT_NE(streams.find("media.name = \"Tarvolin\""), std::string::npos) << streams;
     EXPECT_EQ(streams.find("mpv"), std::string::npos) << streams;
