@@ -49,7 +49,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
 
-from a11y_ping import REGISTRY, MainThreadPing, shared_waits, summary  # noqa: E402
+from a11y_ping import REGISTRY, MainThreadPing, summary, tell_shared  # noqa: E402
 import pyatspi  # noqa: E402
 
 from atspi_support import (by_description, dialog, find, press_quietly, start_program, text_of,  # noqa: E402
@@ -158,17 +158,6 @@ def next_and_hang(program, share, mount):
             proc.wait()
 
 
-def beside(ping, yardstick, part, start, end):
-    """The registry's waits over the same span, and each of the program's
-    waits over 0.25 s (the longest at least) beside the registry's longest at
-    the same moments."""
-    over = min(0.25, max(ping.waits(start, end) or [0.0]) - 1e-6)
-    for at, wait, other in shared_waits(ping, yardstick, start, end, over):
-        print("%s: the program waited %.3f s at +%.1f s; the registry at the same moments %.3f s"
-              % (part, wait, at, other), flush=True)
-    return summary(yardstick.waits(start, end))
-
-
 def requests(share):
     return sum(share.counts().values())
 
@@ -200,7 +189,7 @@ def rate(program, share, mount, local, round_):
         ended = time.monotonic()
         return {"rate_s": took / TRACKS, "rate_requests": (requests(share) - asked) / TRACKS,
                 "rate_waits": summary(ping.waits(begun, ended)),
-                "rate_registry": beside(ping, yardstick, "rate", begun, ended)}
+                "rate_registry": tell_shared(ping, yardstick, "rate", begun, ended)}
     finally:
         yardstick.stop()
         ping.stop()
@@ -237,7 +226,7 @@ def merge(program, share, lists, local):
         # From the first answer after the dialog has gone: the program's read.
         after = ping.first_answer(gone) or ended
         read_waits = summary(ping.waits(after, ended))
-        registry = beside(ping, yardstick, "merge", begun - 0.1, ended)
+        registry = tell_shared(ping, yardstick, "merge", begun - 0.1, ended)
         share.control(delay_ms=200)
         if not done:
             wait_for(ended, 120, 0.05)

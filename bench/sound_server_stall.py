@@ -36,7 +36,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
 
-from a11y_ping import REGISTRY, MainThreadPing, describe, shared_waits  # noqa: E402
+from a11y_ping import REGISTRY, MainThreadPing, describe, tell_shared  # noqa: E402
 from atspi_support import (by_description, deaf_sound_server, end_program, press_quietly, start_program,  # noqa: E402
                            start_pulse_server, stop_pulse_server, text_of, wait_for, window_of)
 
@@ -63,14 +63,10 @@ def longest_at(ping, start, end):
 
 
 def beside(ping, yardstick, condition, start, end):
-    """The registry's waits over the same span, and each of the program's
-    waits over 0.25 s (the longest at least) beside the registry's longest at
-    the same moments."""
+    """The registry's waits over the same span, and the program's longest
+    beside the registry's at the same moments."""
     print("%s, the registry pinged alike: %s" % (condition, describe(yardstick.waits(start, end))), flush=True)
-    over = min(0.25, max(ping.waits(start, end) or [0.0]) - 1e-6)
-    for at, wait, other in shared_waits(ping, yardstick, start, end, over):
-        print("%s: the program waited %.3f s at +%.1f s; the registry at the same moments %.3f s"
-              % (condition, wait, at, other), flush=True)
+    tell_shared(ping, yardstick, condition, start, end)
 
 
 def make_tracks():

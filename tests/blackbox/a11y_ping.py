@@ -91,6 +91,17 @@ def shared_waits(ping, yardstick, start, end, over):
     return [(t - start, w, overlapping(others, t, w)) for t, w in ping.spans(start, end) if w > over]
 
 
+def tell_shared(ping, yardstick, label, start, end):
+    """Prints each of ping's waits over 0.25 s (the longest at least) that
+    started between start and end beside the yardstick's longest at the same
+    moments; gives the summary of the yardstick's waits over the span."""
+    over = min(0.25, max(ping.waits(start, end) or [0.0]) - 1e-6)
+    for at, wait, other in shared_waits(ping, yardstick, start, end, over):
+        print("%s: the program waited %.3f s at +%.1f s; the registry at the same moments %.3f s"
+              % (label, wait, at, other), flush=True)
+    return summary(yardstick.waits(start, end))
+
+
 def summary(waits):
     """The longest wait, the 99th percentile and the median, in seconds."""
     v = sorted(waits)
