@@ -35,17 +35,6 @@ bool presentButNoFile(const std::string& path) {
     return present(path) && (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode));
 }
 
-// Sends a file to the desktop's trash. Nothing there is nothing to do. A
-// refusal keeps the file, and the trash's reason is told.
-bool trashFile(Program& app, const std::string& path) {
-    if (!present(path)) return true;
-    std::string error;
-    if (app.desktop().moveToTrash(path, &error)) return true;
-    app.collection.logLine("-> Το αρχείο δεν μεταφέρθηκε στον κάδο απορριμμάτων - The file was not moved to the trash ---> " +
-                           path + " : " + error);
-    return false;
-}
-
 // Deletes a file for good; a folder is never removed here.
 bool deleteForGood(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
@@ -118,8 +107,11 @@ void MediaFiles::Delete_File_Or_Collection(const std::string& Path, std::int32_t
     };
 
     if (!Path.empty() && Path == app.collection.d.CurrentFile) {
-        // Something that is no file is refused before its player is touched.
-        if (!presentButNoFile(Path)) Operate_On_Playing_File(Path, Failed, kNeverExisting);
+        // Something that is no file is refused before its player is touched,
+        // and so is a file that does not answer (it cannot be deleted).
+        const std::optional<bool> noFile =
+            app.fileWork().run<bool>(Path, [Path] { return presentButNoFile(Path); });
+        if (noFile && !*noFile) Operate_On_Playing_File(Path, Failed, kNeverExisting);
         remove(Path);
         return;
     }
@@ -140,11 +132,37 @@ void MediaFiles::Delete_File_Or_Collection(const std::string& Path, std::int32_t
 }
 
 bool MediaFiles::removeFile(const std::string& Path) {
-    if (presentButNoFile(Path)) {
+    // The file is looked at and removed on a file worker; one that does not
+    // answer in time stays, as a failure.
+    struct Removal {
+        bool noFile = false;
+        bool gone = false;
+        std::string refusal;  // the trash's reason for keeping the file
+    };
+    Desktop* desktop = &app.desktop();
+    const bool toTrash = app.state.DeleteToRecycle;
+    const std::optional<Removal> removal = app.fileWork().run<Removal>(Path, [Path, desktop, toTrash] {
+        Removal r;
+        if (presentButNoFile(Path)) {
+            r.noFile = true;
+        } else if (!toTrash) {
+            r.gone = deleteForGood(Path);
+        } else {
+            // Nothing there is nothing to do.
+            r.gone = !present(Path) || desktop->moveToTrash(Path, &r.refusal);
+        }
+        return r;
+    });
+    if (!removal) return false;
+    if (removal->noFile) {
         refuseNoFile(Path);
         return false;
     }
-    return app.state.DeleteToRecycle ? trashFile(app, Path) : deleteForGood(Path);
+    if (toTrash && !removal->gone) {
+        app.collection.logLine("-> Το αρχείο δεν μεταφέρθηκε στον κάδο απορριμμάτων - The file was not moved to the trash ---> " +
+                               Path + " : " + removal->refusal);
+    }
+    return removal->gone;
 }
 
 void MediaFiles::refuseNoFile(const std::string& Path) {
