@@ -8,6 +8,7 @@
 #include "media/media_files.h"
 #include "media_source_fixture.h"
 #include "platform/media.h"
+#include "platform/tags/library_folder.h"
 
 namespace tarvolin {
 namespace {
@@ -19,7 +20,10 @@ class SlowFilesTest : public MediaSourceTest {
 protected:
     void SetUp() override {
         Services base = h.services();
-        h.build(Services{base.loop, base.dialogs, base.engines, base.media, base.desktop, base.tray, {},
+        h.build(Services{base.loop, base.dialogs, base.engines, base.media, base.desktop, base.tray,
+                         [this](const std::string& folder) -> std::unique_ptr<PlaylistCollection> {
+                             return std::make_unique<LibraryFolder>(folder, &h.media);
+                         },
                          [](const std::string& path) { return readPlaylistFile(path); }, ""});
         MediaSourceTest::SetUp();
     }
@@ -112,6 +116,30 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              EXPECT_EQ(f1().List2.List(2), "/share/t2.mp3");
              EXPECT_EQ(d().TrackTitle[1], "T1");
              EXPECT_EQ(d().TrackClass[0], 3);
+         }},
+        {"showing a clicked row in the editor",
+         [this] {
+             shareTracks(true);
+             f1().List2.setListIndex(1);
+             stall = longestStall([&] { app().library.List2_MouseDown(); });
+         },
+         [this] {
+             EXPECT_EQ(f1().Text1_0.Text(), "T1");
+             EXPECT_EQ(d().InfoFile, "/share/t1.mp3");
+         }},
+        {"exporting the collection to the player library",
+         [this] {
+             shareTracks(true);
+             h.dialogs.answerMsgBox(mb::Yes);
+             stall = longestStall([&] { media().Save_As_WMP_Playlist("share"); });
+         },
+         [this] {
+             // Each file's rating names another class than the unmarked one.
+             EXPECT_NE(f1().Text2[0].Text().find("Αλλαγές - Changes : 3"), std::string::npos);
+             const auto lists = h->playerLibrary()->getByName("share");
+             ASSERT_EQ(lists.size(), 1u);
+             ASSERT_EQ(lists[0]->count(), 3);
+             EXPECT_EQ(lists[0]->Item(2)->sourceURL(), "/share/t2.mp3");
          }},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The snooze and shutdown window: its boxes, buttons and time-left display,
 // and the alarm going off from the main window's timer.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "playback/playback_fixture.h"
 
@@ -359,6 +361,35 @@ TEST_F(AlarmTest, AMissingWakeUpFileIsLoggedAndBeeped) {
     EXPECT_NE(log().find("Snooze file not found"), std::string::npos);
     EXPECT_FALSE(h.desktop.beeps.empty());
     EXPECT_EQ(mainPlayer().URL(), tracks[0]);
+}
+
+// A wake-up file on a slow share (each read 400 ms) is looked at and read
+// with the window served meanwhile, and plays as from a fast disk.
+TEST_F(AlarmTest, AWakeUpFileOnASlowShareLeavesTheWindowServed) {
+    using Clock = std::chrono::steady_clock;
+    armInTenSeconds();
+    run(7000);
+    ASSERT_EQ(s().AlarmDueTime, 0);
+    // The simulated engine opens the file without the reader, as libmpv
+    // opens it on a thread of its own.
+    h.engines.rules().durations[wake] = 30;
+    h.media.onRead = [this](const std::string& path) {
+        if (path == wake) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    Clock::time_point last = Clock::now();
+    Clock::duration longest{};
+    h.loop.onYield = [&] {
+        longest = std::max(longest, Clock::now() - last);
+        last = Clock::now();
+    };
+    run(4000);
+    h.loop.onYield = nullptr;
+    h.media.onRead = nullptr;
+    EXPECT_LT(longest, std::chrono::milliseconds(250))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    EXPECT_EQ(mainPlayer().URL(), wake);
+    EXPECT_EQ(f().Slider1.Max(), 30);
+    EXPECT_EQ(f().Text1_0.Text(), "wake.wav");
 }
 
 TEST_F(AlarmTest, TheShutdownOptionSavesEverythingAndPowersOff) {
