@@ -1,8 +1,6 @@
 // The video-preview page's twelve players.
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 #include "platform/sim_engine.h"
 #include "playback_fixture.h"
@@ -57,27 +55,10 @@ TEST_F(MultiPreviewTest, AVideoOf220SecondsFillsTwelvePlayersAtTheSliceMiddles) 
 // A film on a slow share (each read 400 ms) is looked at with the window
 // served meanwhile, and fills the players as from a fast disk.
 TEST_F(MultiPreviewTest, AVideoOnASlowShareFillsThePlayersWithTheWindowServed) {
-    using Clock = std::chrono::steady_clock;
     const std::string film = makeVideo("film.wav", 220);
     d().InfoFile = film;
-    // The simulated engine opens the file without the reader, as libmpv
-    // opens it on a thread of its own.
-    h.engines.rules().durations[film] = 220;
-    h.media.onRead = [film](const std::string& path) {
-        if (path == film) std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    };
-    Clock::time_point last = Clock::now();
-    Clock::duration longest{};
-    h.loop.onYield = [&] {
-        longest = std::max(longest, Clock::now() - last);
-        last = Clock::now();
-    };
-    app().playback.Reset_Multi_Preview(true);
-    longest = std::max(longest, Clock::now() - last);
-    h.loop.onYield = nullptr;
-    h.media.onRead = nullptr;
-    EXPECT_LT(longest, std::chrono::milliseconds(250))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    const auto stall = stallReading(film, 220, [this] { app().playback.Reset_Multi_Preview(true); });
+    EXPECT_LT(stall.count(), 250) << stall.count() << " ms";
     EXPECT_TRUE(app().playback.MultiPreviewPending);
     for (Player& p : players()) {
         EXPECT_EQ(p.URL(), film);

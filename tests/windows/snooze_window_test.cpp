@@ -1,8 +1,6 @@
 // The snooze and shutdown window: its boxes, buttons and time-left display,
 // and the alarm going off from the main window's timer.
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "playback/playback_fixture.h"
 
@@ -366,27 +364,11 @@ TEST_F(AlarmTest, AMissingWakeUpFileIsLoggedAndBeeped) {
 // A wake-up file on a slow share (each read 400 ms) is looked at and read
 // with the window served meanwhile, and plays as from a fast disk.
 TEST_F(AlarmTest, AWakeUpFileOnASlowShareLeavesTheWindowServed) {
-    using Clock = std::chrono::steady_clock;
     armInTenSeconds();
     run(7000);
     ASSERT_EQ(s().AlarmDueTime, 0);
-    // The simulated engine opens the file without the reader, as libmpv
-    // opens it on a thread of its own.
-    h.engines.rules().durations[wake] = 30;
-    h.media.onRead = [this](const std::string& path) {
-        if (path == wake) std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    };
-    Clock::time_point last = Clock::now();
-    Clock::duration longest{};
-    h.loop.onYield = [&] {
-        longest = std::max(longest, Clock::now() - last);
-        last = Clock::now();
-    };
-    run(4000);
-    h.loop.onYield = nullptr;
-    h.media.onRead = nullptr;
-    EXPECT_LT(longest, std::chrono::milliseconds(250))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    const auto stall = stallReading(wake, 30, [this] { run(4000); });
+    EXPECT_LT(stall.count(), 250) << stall.count() << " ms";
     EXPECT_EQ(mainPlayer().URL(), wake);
     EXPECT_EQ(f().Slider1.Max(), 30);
     EXPECT_EQ(f().Text1_0.Text(), "wake.wav");
