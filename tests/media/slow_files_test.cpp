@@ -43,22 +43,6 @@ protected:
         return paths;
     }
 
-    // The longest the window's thread went without serving its events
-    // while `operation` ran.
-    Clock::duration longestStall(const std::function<void()>& operation) {
-        Clock::time_point last = Clock::now();
-        Clock::duration longest{};
-        h.loop.onYield = [&] {
-            longest = std::max(longest, Clock::now() - last);
-            last = Clock::now();
-        };
-        operation();
-        longest = std::max(longest, Clock::now() - last);
-        h.loop.onYield = nullptr;
-        h.media.onRead = nullptr;
-        return longest;
-    }
-
     Clock::duration stall{};
 };
 
@@ -73,7 +57,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              shareTracks(true);
              h.dialogs.answerMsgBox(mb::Yes);
              h.dialogs.answerMsgBox(mb::No);
-             stall = longestStall([&] { media().Identify_File_Properties(0); });
+             stall = h.longestStall([&] { media().Identify_File_Properties(0); });
          },
          [this] {
              EXPECT_EQ(d().TrackTitle[2], "T2");
@@ -84,7 +68,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              shareTracks(true);
              d().TrackClass[1] = 5;
              h.dialogs.answerMsgBox(mb::Yes);
-             stall = longestStall([&] { media().MnuMoreSaveFavorWithinFiles_Click(); });
+             stall = h.longestStall([&] { media().MnuMoreSaveFavorWithinFiles_Click(); });
          },
          [this] {
              EXPECT_EQ(h.media.attribute("/share/t1.mp3", "UserRating"), "99");
@@ -96,7 +80,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              state().TagValues = {"Νέος", "A", "B", "1999", "C", "-1", ""};
              std::string path = "/share/t0.mp3";
              std::int32_t err = 0;
-             stall = longestStall([&] { media().Save_Media_Tags(path, err); });
+             stall = h.longestStall([&] { media().Save_Media_Tags(path, err); });
              EXPECT_EQ(err, 0);
          },
          [this] {
@@ -109,7 +93,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              const std::string list =
                  file("lists/share.m3u", paths[0] + "\n" + paths[1] + "\n" + paths[2] + "\n");
              h.dialogs.answerOpen(list);
-             stall = longestStall([&] { media().Open_Merge_WMP_Playlist(true, false, "", ""); });
+             stall = h.longestStall([&] { media().Open_Merge_WMP_Playlist(true, false, "", ""); });
          },
          [this] {
              ASSERT_EQ(f1().List2.ListCount(), 3);
@@ -121,7 +105,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
          [this] {
              shareTracks(true);
              f1().List2.setListIndex(1);
-             stall = longestStall([&] { app().library.List2_MouseDown(); });
+             stall = h.longestStall([&] { app().library.List2_MouseDown(); });
          },
          [this] {
              EXPECT_EQ(f1().Text1_0.Text(), "T1");
@@ -131,7 +115,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
          [this] {
              shareTracks(true);
              h.dialogs.answerMsgBox(mb::Yes);
-             stall = longestStall([&] { media().Save_As_WMP_Playlist("share"); });
+             stall = h.longestStall([&] { media().Save_As_WMP_Playlist("share"); });
          },
          [this] {
              // Each file's rating names another class than the unmarked one.

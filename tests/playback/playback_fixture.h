@@ -3,7 +3,6 @@
 // the simulated engine plays for the durations the fake media layer gives.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -106,22 +105,11 @@ protected:
     // opens a file on a thread of its own.
     std::chrono::milliseconds stallReading(const std::string& path, double seconds,
                                            const std::function<void()>& operation) {
-        using Clock = std::chrono::steady_clock;
         h.engines.rules().durations[path] = seconds;
         h.media.onRead = [path](const std::string& read) {
             if (read == path) std::this_thread::sleep_for(std::chrono::milliseconds(400));
         };
-        Clock::time_point last = Clock::now();
-        Clock::duration longest{};
-        h.loop.onYield = [&] {
-            longest = std::max(longest, Clock::now() - last);
-            last = Clock::now();
-        };
-        operation();
-        longest = std::max(longest, Clock::now() - last);
-        h.loop.onYield = nullptr;
-        h.media.onRead = nullptr;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(h.longestStall(operation));
     }
 
     // Lets the virtual clock run in small steps.
