@@ -135,6 +135,8 @@ void Library::tagBoxesShow(const std::string& path) {
     // An edit pending for another file is dropped: what is stored always
     // comes from the file whose values the fields show.
     if (!s.TagFile.empty() && s.TagFile != path) discardPendingTags();
+    // A fill still reading its file is outrun by this one.
+    ++tagFills_;
     tagShownFile_ = path;
     tagShownInfoFile_ = app.collection.d.InfoFile;
 }

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
+
 #include "app/program.h"
 #include "collection/store_files.h"
 #include "media/media_files.h"
@@ -141,11 +144,14 @@ bool MediaFiles::removeFile(const std::string& Path) {
     };
     Desktop* desktop = &app.desktop();
     const bool toTrash = app.state.DeleteToRecycle;
-    const std::optional<Removal> removal = app.fileWork().run<Removal>(Path, [Path, desktop, toTrash] {
+    // A file given up on is counted as kept: should its share answer later,
+    // it is left alone.
+    auto givenUp = std::make_shared<std::atomic<bool>>(false);
+    const std::optional<Removal> removal = app.fileWork().run<Removal>(Path, [Path, desktop, toTrash, givenUp] {
         Removal r;
-        if (presentButNoFile(Path)) {
-            r.noFile = true;
-        } else if (!toTrash) {
+        r.noFile = presentButNoFile(Path);
+        if (r.noFile || *givenUp) return r;
+        if (!toTrash) {
             r.gone = deleteForGood(Path);
         } else {
             // Nothing there is nothing to do.
@@ -153,7 +159,10 @@ bool MediaFiles::removeFile(const std::string& Path) {
         }
         return r;
     });
-    if (!removal) return false;
+    if (!removal) {
+        *givenUp = true;
+        return false;
+    }
     if (removal->noFile) {
         refuseNoFile(Path);
         return false;
@@ -193,6 +202,7 @@ void MediaFiles::Operate_On_Playing_File(const std::string& /*Path*/, std::int32
     f.Combo1.setListIndex(-1);
     f.Picture1.setPicture("");
     if (PictureBox* art = app.Form4.Picture1.get(0)) art->setPicture("");
+    ++artShown_;
     // The editor fields are empty now: no edits are pending for any file.
     s.TagFile.clear();
 

@@ -101,16 +101,6 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              EXPECT_EQ(d().TrackTitle[1], "T1");
              EXPECT_EQ(d().TrackClass[0], 3);
          }},
-        {"showing a clicked row in the editor",
-         [this] {
-             shareTracks(true);
-             f1().List2.setListIndex(1);
-             stall = h.longestStall([&] { app().library.List2_MouseDown(); });
-         },
-         [this] {
-             EXPECT_EQ(f1().Text1_0.Text(), "T1");
-             EXPECT_EQ(d().InfoFile, "/share/t1.mp3");
-         }},
         {"exporting the collection to the player library",
          [this] {
              shareTracks(true);

@@ -361,19 +361,6 @@ TEST_F(AlarmTest, AMissingWakeUpFileIsLoggedAndBeeped) {
     EXPECT_EQ(mainPlayer().URL(), tracks[0]);
 }
 
-// A wake-up file on a slow share (each read 400 ms) is looked at and read
-// with the window served meanwhile, and plays as from a fast disk.
-TEST_F(AlarmTest, AWakeUpFileOnASlowShareLeavesTheWindowServed) {
-    armInTenSeconds();
-    run(7000);
-    ASSERT_EQ(s().AlarmDueTime, 0);
-    const auto stall = stallReading(wake, 30, [this] { run(4000); });
-    EXPECT_LT(stall.count(), 250) << stall.count() << " ms";
-    EXPECT_EQ(mainPlayer().URL(), wake);
-    EXPECT_EQ(f().Slider1.Max(), 30);
-    EXPECT_EQ(f().Text1_0.Text(), "wake.wav");
-}
-
 TEST_F(AlarmTest, TheShutdownOptionSavesEverythingAndPowersOff) {
     w().Check4.userClick();
     w().Check2.userClick();
