@@ -7,7 +7,8 @@ main thread is pinged over the accessibility bus every 50 ms: a click on a
 row (the editor reads its file, then the album art is looked up in its
 folder), the alarm going off with its wake-up file, and a delete from the
 disk. The window answers all the while; once the share lets go, each
-operation ends as on a share that never hung.
+operation ends as on a share that never hung. SIGTERM while a click's read
+hangs ends the program within the shutdown's bound, its work saved.
 Run by atspi_test.sh inside dbus-run-session and xvfb-run; the collection
 comes from the program named in TARVOLIN_MAKE_COLLECTION.
 """
@@ -20,10 +21,10 @@ import time
 import pyatspi
 
 from atspi_support import (by_description, check, end_program, exit_with_summary, find, has_state, press,
-                           press_quietly, rows, start_program, text_of, wait_for, window_of)
+                           press_quietly, rows, saved_tracks, start_program, text_of, wait_for, window_of)
 from a11y_ping import MainThreadPing
 from slow_share import SlowShare
-from unreachable_media_test import make_collection, make_music, playing
+from unreachable_media_test import PART_FILE, make_collection, make_music, playing
 
 EXE = sys.argv[1]
 HOME = os.environ["HOME"]
@@ -32,6 +33,7 @@ HOME = os.environ["HOME"]
 # window's thread).
 HANG_S = 5
 STALL_S = 1.0
+SHUTDOWN_BOUND_S = 30
 TRACKS = 6
 
 
@@ -131,10 +133,25 @@ def main():
                       "%s: while %s hangs the window answers (%d pings, the longest %.2f s)"
                       % (name, hung, len(waits), stall))
                 check(bool(wait_for(ended, 30)), "%s: ends once the share lets go" % name)
+
+            # SIGTERM while the editor waits on a hung file: the program ends
+            # within the shutdown's bound, the delete saved.
+            share.control(hang=["t5.mp3"])
+            # Track 6, the fifth row once track 5 is gone.
+            click_row(app, 4)
+            time.sleep(1)
+            begun = time.monotonic()
+            ended = end_program(proc, "while t5.mp3 hangs")
+            took = time.monotonic() - begun
+            check(ended and took < SHUTDOWN_BOUND_S, "the program ends %.1f s after SIGTERM" % took)
+            # The part file keeps its records beyond the tracks saved.
+            saved = [t[3] for t in saved_tracks(PART_FILE)][:TRACKS - 1]
+            check(saved == paths[:4] + paths[5:], "the collection is saved without the deleted track (%s)" % saved)
         finally:
             ping.stop()
             share.control()
-            end_program(proc)
+            if proc.poll() is None:
+                end_program(proc)
 
 
 if __name__ == "__main__":
