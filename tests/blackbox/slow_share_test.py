@@ -39,6 +39,10 @@ HOME = os.environ["HOME"]
 # track start 2.2 s). A start waits on libmpv's opening of the file too,
 # which is not file work of the program's.
 STALL_S = 0.4
+# The longest the window may wait while a name on the share is typed into
+# the toolkit's Open dialog and chosen (Qt's dialog looked at the name at
+# each key on the window's thread, a second or more each).
+DIALOG_STALL_S = 0.25
 START_STALL_S = 1.0
 SHUTDOWN_BOUND_S = 30
 TRACKS = 6
@@ -197,20 +201,20 @@ def merge_from_share(share, mount):
         check(bool(opened), "the Open dialog opens")
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Open New Collection", "windowfocus", "--sync"],
                        check=False)
+        typing = time.monotonic()
         subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(mount, "many.m3u")], check=True)
         begun = time.monotonic()
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        # The toolkit's dialog looks at the file chosen itself before it
-        # closes; the program's work starts then.
-        wait_for(lambda: dialog(app, "Open New Collection") is None, 20, 0.05)
-        # Once hidden, the toolkit's dialog is destroyed, which waits for its
-        # own thread looking at the files of the folder it showed (a request
-        # of the share's or more): the program's work is measured from the
-        # first answer after that.
+        # The keys typed reach the dialog one by one; once it is gone (or no
+        # longer answers the bus) and the window answers again, the program's
+        # work has begun.
+        wait_for(lambda: dialog(app, "Open New Collection") is None, 60, 0.05)
         hidden = time.monotonic()
         wait_for(lambda: ping.first_answer(hidden) is not None, 30, 0.05)
         closed = ping.first_answer(hidden) or hidden
-        teardown = closed - hidden
+        typed = max(ping.waits(typing, closed) or [0])
+        check(typed <= DIALOG_STALL_S, "the playlist's path on the share is typed into the Open dialog and chosen "
+              "with the window answering within %.2f s" % typed)
         # The ratings are counted again once every entry is in; a playlist
         # that could not be read is told instead.
         log = lambda: text_of(by_description(app, "Text2_0"))
@@ -218,8 +222,8 @@ def merge_from_share(share, mount):
         took = time.monotonic() - begun
         stall = max(ping.waits(closed, time.monotonic()) or [0])
         check(bool(ended) and "cannot be reached" not in log() and stall < STALL_S,
-              "a playlist of %d files of the share is read whole in %.1f s with the window answering within %.2f s "
-              "(the Open dialog's own ending %.2f s)" % (LISTED, took, stall, teardown))
+              "a playlist of %d files of the share is read whole in %.1f s with the window answering within %.2f s"
+              % (LISTED, took, stall))
         if not ended or "cannot be reached" in log():
             print(log()[:1500])
     finally:
