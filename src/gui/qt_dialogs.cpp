@@ -107,7 +107,8 @@ Look lookAt(const std::string& path) {
 // hidden, until the process ends.
 class FileDialog final : public QFileDialog {
 public:
-    FileDialog(QWidget* parent, FileWork* work) : QFileDialog(parent), work_(work) {}
+    FileDialog(QWidget* parent, FileWork* work, const QString& title = {}, const QString& folder = {})
+        : QFileDialog(parent, title, folder), work_(work) {}
 
     // Takes over the name box's checks; call once the dialog is set up.
     void checkTypingQuickly() {
@@ -127,7 +128,8 @@ public:
             if (QLineEdit* box = nameBox()) box->setCompleter(nullptr);
             if (auto* box = findChild<QDialogButtonBox*>("buttonBox")) {
                 for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) b->setEnabled(!text.isEmpty());
+                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        b->setEnabled(!text.isEmpty() || fileMode() == Directory);
             }
         });
     }
@@ -141,9 +143,9 @@ protected:
     void accept() override {
         QLineEdit* edit = nameBox();
         const QString text = edit ? edit->text() : QString();
-        // Names Qt reads in its own ways (several quoted, "~", a list's
-        // selection) and folders are left to it.
-        if (!work_ || fileMode() == Directory || text.isEmpty() || text.contains('"') || text.startsWith('~')) {
+        // Names Qt reads in its own ways (several quoted, "~", "..", a
+        // list's selection) are left to it.
+        if (!work_ || text.isEmpty() || text == ".." || text.contains('"') || text.startsWith('~')) {
             QFileDialog::accept();
             return;
         }
@@ -160,11 +162,14 @@ protected:
                                  "Το αρχείο δεν είναι διαθέσιμο - The file is not available: " + path);
             return;
         }
-        // A folder is opened, a missing file told, an existing one to be
-        // replaced asked about: Qt does that, looking again.
+        // A folder is opened (or, picking a folder, a missing one told), a
+        // missing file told, an existing one to be replaced asked about: Qt
+        // does that, looking again.
         const bool save = acceptMode() == AcceptSave;
-        if (look->folder || (fileMode() == ExistingFile && !look->exists) ||
-            (look->exists && save && !testOption(DontConfirmOverwrite))) {
+        const bool folders = fileMode() == Directory;
+        if (folders ? !look->folder
+                    : look->folder || (fileMode() == ExistingFile && !look->exists) ||
+                          (look->exists && save && !testOption(DontConfirmOverwrite))) {
             QFileDialog::accept();
             return;
         }
@@ -227,6 +232,15 @@ void keepToTheEnd(std::unique_ptr<FileDialog> dialog) {
     dialog->setParent(nullptr);
     kept->push_back(dialog.release());
 }
+
+// Keeps the dialog to the end of the process when it ends, if it saw a slow
+// mount; otherwise destroys it.
+struct KeptIfSlow {
+    std::unique_ptr<FileDialog>& dialog;
+    ~KeptIfSlow() {
+        if (dialog->sawSlowMount()) keepToTheEnd(std::move(dialog));
+    }
+};
 
 }  // namespace
 
@@ -301,12 +315,7 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
 bool QtDialogs::runFileDialog(FileDialogRequest& req, bool save) {
     auto dialog = std::make_unique<FileDialog>(parent_, fileWork_);
     FileDialog& dlg = *dialog;
-    struct Ending {
-        std::unique_ptr<FileDialog>& dialog;
-        ~Ending() {
-            if (dialog->sawSlowMount()) keepToTheEnd(std::move(dialog));
-        }
-    } ending{dialog};
+    const KeptIfSlow ending{dialog};
     dlg.setObjectName(save ? "ShowSave" : "ShowOpen");
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -347,10 +356,14 @@ bool QtDialogs::ShowOpen(FileDialogRequest& req) { return runFileDialog(req, fal
 bool QtDialogs::ShowSave(FileDialogRequest& req) { return runFileDialog(req, true); }
 
 std::string QtDialogs::PickFolder(const std::string& title, const std::string& startFolder) {
-    const QString dir = QFileDialog::getExistingDirectory(
-        parent_, titleOr(title), q(startFolder),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    return dir.toStdString();
+    auto dialog = std::make_unique<FileDialog>(parent_, fileWork_, titleOr(title), q(startFolder));
+    FileDialog& dlg = *dialog;
+    const KeptIfSlow ending{dialog};
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dlg.checkTypingQuickly();
+    if (dlg.exec() != QDialog::Accepted) return "";
+    return (dlg.chosen.isEmpty() ? dlg.selectedFiles().value(0) : dlg.chosen).toStdString();
 }
 
 void QtDialogs::closeOpen() {

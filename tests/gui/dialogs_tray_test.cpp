@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -135,25 +136,29 @@ TEST(QtDialogsBox, OpenAndSaveHonourTheRequest) {
 }
 
 // With a file worker the name typed is looked at there: the dialog gives the
-// file Qt's own dialog gives, or stays open where Qt's does.
+// file or folder Qt's own dialog gives, or stays open where Qt's does.
 TEST(QtDialogsBox, ANameTypedIsChosenAsQtChoosesIt) {
     guiApp();
     TempDir dir;
     std::ofstream(dir.path() + "old.m3u") << "x\n";
+    std::filesystem::create_directory(dir.path() + "sub");
     struct Case {
         const char* what;
-        bool save;
+        char kind;  // 'o' Open, 's' Save, 'f' a folder to pick
         int flags;
         std::string typed;  // "@" stands for the folder
         bool chosen;
         std::string file;
     };
     const Case cases[] = {
-        {"an existing file, by name", false, 4096, "old.m3u", true, "@old.m3u"},
-        {"an existing file, by its full path", false, 4096, "@old.m3u", true, "@old.m3u"},
-        {"a new file to save", true, 2050, "new.tlf", true, "@new.tlf"},
-        {"a new file to save, by its full path", true, 2050, "@new.tlf", true, "@new.tlf"},
-        {"a missing file to open", false, 4096, "gone.m3u", false, ""},
+        {"an existing file, by name", 'o', 4096, "old.m3u", true, "@old.m3u"},
+        {"an existing file, by its full path", 'o', 4096, "@old.m3u", true, "@old.m3u"},
+        {"a new file to save", 's', 2050, "new.tlf", true, "@new.tlf"},
+        {"a new file to save, by its full path", 's', 2050, "@new.tlf", true, "@new.tlf"},
+        {"a missing file to open", 'o', 4096, "gone.m3u", false, ""},
+        {"a folder to pick, by name", 'f', 0, "sub", true, "@sub"},
+        {"a folder to pick, by its full path", 'f', 0, "@sub", true, "@sub"},
+        {"a missing folder to pick", 'f', 0, "gone", false, ""},
     };
     VirtualLoop loop;
     FileWork work(loop);
@@ -171,12 +176,18 @@ TEST(QtDialogsBox, ANameTypedIsChosenAsQtChoosesIt) {
             fd->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(at(c.typed)));
             // Qt tells of a missing file in a box of its own, over the dialog.
             QTimer::singleShot(300, fd, [fd] {
+                // A dialog kept after it ended leaves the next one alone.
+                if (!fd->isVisible()) return;
                 if (QWidget* box = QApplication::activeModalWidget(); box && box != fd) box->close();
-                if (fd->isVisible()) fd->reject();
+                fd->reject();
             });
             static_cast<QDialog*>(fd)->accept();  // as the Open or Save button does
         });
-        EXPECT_EQ(c.save ? d.ShowSave(req) : d.ShowOpen(req), c.chosen);
+        if (c.kind == 'f') {
+            EXPECT_EQ(d.PickFolder("Pick a folder", dir.path()), at(c.file));
+            continue;
+        }
+        EXPECT_EQ(c.kind == 's' ? d.ShowSave(req) : d.ShowOpen(req), c.chosen);
         if (c.chosen) EXPECT_EQ(req.FileName, at(c.file));
     }
 }
