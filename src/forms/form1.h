@@ -18,8 +18,8 @@
 namespace tarvolin {
 
 struct Form1 : Form {
-    // fileWork: where the folder and file lists read their folders (in
-    // place without one).
+    // fileWork: where the drive, folder and file lists read their folders
+    // (in place without one).
     explicit Form1(FileWork* fileWork = nullptr);
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;

@@ -682,10 +682,11 @@ private:
 // setDrive(d) with d one of the listed drives (a trailing "/" is ignored)
 // raises Change when the drive differs; the same drive raises nothing; a
 // drive not present fails: returns false, the drive stays as it was.
-// The initial drive is "/".
+// The initial drive is "/". A FileWork looks at the drive as DirListBox
+// reads a folder.
 class DriveListBox : public ListControl {
 public:
-    DriveListBox();
+    explicit DriveListBox(FileWork* fileWork = nullptr);
     const char* typeName() const override { return "DriveListBox"; }
     const std::string& Drive() const { return drive_; }
     bool setDrive(std::string d);
@@ -705,6 +706,8 @@ private:
     using ListControl::Clear;
     std::string drive_ = "/";
     std::string mountTable_ = "/proc/self/mounts";
+    FileWork* fileWork_;
+    std::uint64_t requests_ = 0;  // looks at a drive asked for
 };
 
 // DirListBox: Path is a folder; List(i), 0..ListCount-1, are the full paths

@@ -148,7 +148,7 @@ std::string normaliseFolderPath(std::string_view p) {
 // ---------------------------------------------------------------------------
 // DriveListBox
 
-DriveListBox::DriveListBox() { Refresh(); }
+DriveListBox::DriveListBox(FileWork* fileWork) : fileWork_(fileWork) { Refresh(); }
 
 std::vector<std::string> DriveListBox::drivesFromMounts(std::string_view mountsText) {
     std::vector<std::string> drives;
@@ -183,24 +183,20 @@ void DriveListBox::Refresh() {
 
 bool DriveListBox::setDrive(std::string d) {
     d = normaliseFolderPath(d);
-    int found = -1;
-    for (int i = 0; i < ListCount(); ++i) {
-        if (List(i) == d) {
-            found = i;
-            break;
-        }
-    }
-    if (found < 0) {
-        // The volume may have been mounted since the list was read.
-        Refresh();
-        for (int i = 0; i < ListCount(); ++i) {
-            if (List(i) == d) {
-                found = i;
-                break;
-            }
-        }
-    }
-    if (found < 0 || !isFolder(d)) return false;
+    const auto indexOf = [this](const std::string& drive) {
+        for (int i = 0; i < ListCount(); ++i)
+            if (List(i) == drive) return i;
+        return -1;
+    };
+    // The volume may have been mounted since the list was read.
+    if (indexOf(d) < 0) Refresh();
+    if (indexOf(d) < 0) return false;
+    bool folder = false;
+    const Read read = readFolder<bool>(fileWork_, requests_, d, [d] { return isFolder(d); }, folder);
+    if (read == Read::Overtaken) return true;
+    // The list may have been read again meanwhile.
+    const int found = indexOf(d);
+    if (read == Read::Unanswered || !folder || found < 0) return false;
     if (d == drive_) return true;
     drive_ = std::move(d);
     ListControl::setListIndex(found);

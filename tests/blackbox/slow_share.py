@@ -7,7 +7,9 @@ files until told otherwise, or to refuse every request with an error
 let go with EINTR, as the killable waits of network file systems let a
 killed process end. It counts the requests it answers, by kind.
 
-Run as a file system:  slow_share.py <folder> <mount point> <control file>
+Run as a file system:  slow_share.py <folder> <mount point> <control file> [<device>]
+Given a device ("/dev/..."), the mount is named after it, so that the drive
+list shows the share as a drive (as it shows one mounted under /mnt).
 The control file holds JSON, read again whenever it changes:
   {"delay_ms": 200, "hang": ["*.mp3"], "error": "EACCES"}
 Every key may be left out. The counts of the requests answered are written
@@ -31,8 +33,8 @@ class SlowShare:
     statement; control(...) changes what it does, counts() gives the
     requests answered so far."""
 
-    def __init__(self, folder, mount, **control):
-        self.folder, self.mount = folder, mount
+    def __init__(self, folder, mount, device=None, **control):
+        self.folder, self.mount, self.device = folder, mount, device
         self.control_file = mount.rstrip("/") + ".control"
         self.proc = None
         self.control(**control)
@@ -70,8 +72,9 @@ class SlowShare:
         for stale in (".counts", ".seen"):
             if os.path.exists(self.control_file + stale):
                 os.remove(self.control_file + stale)
+        named = [self.device] if self.device else []
         self.proc = subprocess.Popen(["/usr/bin/python3", os.path.abspath(__file__), self.folder, self.mount,
-                                      self.control_file], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                      self.control_file] + named, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         end = time.time() + 20
         while not os.path.ismount(self.mount):
             if self.proc.poll() is not None or time.time() > end:
@@ -124,7 +127,7 @@ def ending(thread):
     return state in ("Z", "X")
 
 
-def serve(folder, mount, control_file):
+def serve(folder, mount, control_file, device=None):
     from fusepy import FUSE, FuseOSError, Operations, fuse_get_context
 
     class Share(Operations):
@@ -276,10 +279,11 @@ def serve(folder, mount, control_file):
             os.link(self.root + source, self.real(target))
 
     # Writes of up to 128 KiB a request, as a network share takes them.
-    FUSE(Share(), mount, foreground=True, nothreads=False, big_writes=True)
+    named = {"fsname": device} if device else {}
+    FUSE(Share(), mount, foreground=True, nothreads=False, big_writes=True, **named)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit("usage: slow_share.py <folder> <mount point> <control file>")
+    if len(sys.argv) not in (4, 5):
+        sys.exit("usage: slow_share.py <folder> <mount point> <control file> [<device>]")
     serve(*sys.argv[1:])

@@ -7,6 +7,8 @@ request answered after 200 ms, as a NAS over Wi-Fi): the files of the
 share's folder are added to a collection playing from the local disk
 without holding the window; the folder list goes up from a folder of the
 share with Backspace, both lists showing the share's top folder without
+holding the window; a folder of the share is typed into the folder dialog
+and chosen, and the share picked in the drive box while it hangs, without
 holding the window; a playlist on the share naming 120 files there
 is merged from the menu, read whole without holding the window; a collection on the share plays at start-up
 and Next plays the next track each time without holding the window; then
@@ -26,8 +28,9 @@ import time
 
 import pyatspi
 
-from atspi_support import (by_description, check, dialog, end_program, exit_with_summary, find, press_quietly,
-                           row_names, rows, saved_tracks, start_program, text_of, wait_for, wait_state, window_of)
+from atspi_support import (by_description, check, dialog, end_program, exit_with_summary, find, has_state, press_quietly,
+                           row_names, rows, saved_tracks, start_program, text_of, toggle, wait_for, wait_state,
+                           window_of)
 from a11y_ping import MainThreadPing
 from slow_share import SlowShare
 from unreachable_media_test import PART_FILE, make_collection, make_music, playing
@@ -44,6 +47,8 @@ STALL_S = 0.4
 # each key on the window's thread, a second or more each).
 DIALOG_STALL_S = 0.25
 START_STALL_S = 1.0
+# How long the share hangs on the drive picked in the drive box.
+HUNG_S = 1.5
 SHUTDOWN_BOUND_S = 30
 TRACKS = 6
 EXTRA = 14
@@ -93,7 +98,7 @@ def listed(lst, name):
     return any(n.split(",")[0] == name for n in row_names(lst))
 
 
-def browse_share(mount, local):
+def browse_share(share, mount, local):
     """The folder list, on the share's folder "many", goes up to the share's
     top folder: the folder and file lists show its folders and files."""
     os.chdir(os.path.join(mount, "many"))
@@ -122,9 +127,54 @@ def browse_share(mount, local):
               "answering within %.2f s" % (time.monotonic() - begun, stall))
         if not shown:
             print("folders %s, files %s" % (row_names(folders)[:8], row_names(files)[:8]))
+        pick_folder(app, ping, main, mount)
+        pick_hung_drive(share, ping, main, mount)
     finally:
         ping.stop()
         end_program(proc)
+
+
+def pick_folder(app, ping, main, mount):
+    """The folder dialog, opened on the share's folder "many", is given the
+    path of that folder typed and chosen with Return."""
+    tab = find(main, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB and "File Managing" in n.name)
+    press_quietly(tab)
+    press_later(app, "Command19")
+    check(bool(wait_for(lambda: dialog(app, "Pick a folder"), 20)), "the folder dialog opens")
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Pick a folder", "windowfocus", "--sync"],
+                   check=False)
+    typing = time.monotonic()
+    subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(mount, "many")], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    wait_for(lambda: dialog(app, "Pick a folder") is None, 60, 0.05)
+    gone = time.monotonic()
+    wait_for(lambda: ping.first_answer(gone) is not None, 30, 0.05)
+    stall = max(ping.waits(typing, time.monotonic()) or [0])
+    chosen = wait_for(lambda: text_of(by_description(main, "Text2_5")) == os.path.join(mount, "many") + "/", 10)
+    check(bool(chosen) and stall <= DIALOG_STALL_S, "a folder of the share is typed into the folder dialog and "
+          "chosen with the window answering within %.2f s" % stall)
+
+
+def pick_hung_drive(share, ping, main, mount):
+    """The share, hung, is picked in the drive box; once it answers again the
+    drive box shows it."""
+    tab = find(main, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB and "Exploring" in n.name)
+    press_quietly(tab)
+    box = by_description(main, "Drive1")
+    lst = find(box, lambda n: n.getRole() == pyatspi.ROLE_LIST, skip_lists=False)
+    at = [r for r in rows(lst) if r.name == mount]
+    check(bool(at), "the drive box lists the share")
+    share.control(hang=["*"])
+    # Past the kernel's keeping of the share's attributes.
+    time.sleep(1.2)
+    begun = time.monotonic()
+    threading.Thread(target=toggle, args=(at[0],), daemon=True).start()
+    time.sleep(HUNG_S)
+    share.control(delay_ms=200)
+    shown = wait_for(lambda: mount in [r.name for r in rows(lst) if has_state(r, pyatspi.STATE_SELECTED)], 30, 0.05)
+    stall = max(ping.waits(begun, time.monotonic()) or [0])
+    check(bool(shown) and stall < STALL_S, "the share picked in the drive box while it hangs %.1f s is shown once "
+          "it answers, with the window answering within %.2f s" % (HUNG_S, stall))
 
 
 def play_from_share(share, mount):
@@ -242,10 +292,10 @@ def main():
     for i in range(LISTED):
         shutil.copy(os.path.join(local, "t0.mp3"), os.path.join(shared, "many", "m%03d.mp3" % i))
     mount = os.path.join(HOME, "share")
-    with SlowShare(shared, mount) as share:
+    with SlowShare(shared, mount, device="/dev/slowshare") as share:
         share.control(delay_ms=200)
         add_from_share(mount, local)
-        browse_share(mount, local)
+        browse_share(share, mount, local)
         merge_from_share(share, mount)
         play_from_share(share, mount)
 

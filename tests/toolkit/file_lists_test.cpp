@@ -8,6 +8,8 @@
 
 #include "support/temp_dir.h"
 #include "toolkit/controls.h"
+#include "toolkit/file_work.h"
+#include "toolkit/virtual_loop.h"
 
 using namespace tarvolin;
 
@@ -130,18 +132,26 @@ TEST(DriveListBox, MountedVolumesAndDriveChange) {
 
     TempDir tmp;
     const std::string vol = tmp.makeDir("vol");
-    std::ofstream(tmp.file("mounts")) << "/dev/sdc1 " << vol << " ext4 rw 0 0\n";
-    DriveListBox Drive1;
-    DirListBox Dir1;
-    Drive1.setMountTable(tmp.file("mounts"));
-    Drive1.Change = [&] { Dir1.setPath(Drive1.Drive()); };
-    EXPECT_EQ(Drive1.Drive(), "/");
-    int dirChanges = 0;
-    Dir1.Change = [&] { ++dirChanges; };
-    EXPECT_TRUE(Drive1.setDrive(vol));
-    EXPECT_EQ(Dir1.Path(), vol.substr(0, vol.size() - 1));
-    EXPECT_TRUE(Drive1.setDrive(vol));  // same drive: no cascade
-    EXPECT_EQ(dirChanges, 1);
-    EXPECT_FALSE(Drive1.setDrive("/media/not-there"));
-    EXPECT_EQ(Drive1.Drive(), vol.substr(0, vol.size() - 1));
+    std::ofstream(tmp.file("mounts")) << "/dev/sdc1 " << vol << " ext4 rw 0 0\n"
+                                      << "/dev/sdd1 " << tmp.file("gone") << " ext4 rw 0 0\n";
+    // The drive is looked at in place, or on a file worker.
+    VirtualLoop loop;
+    FileWork work(loop);
+    for (FileWork* fileWork : {static_cast<FileWork*>(nullptr), &work}) {
+        SCOPED_TRACE(fileWork ? "on a file worker" : "in place");
+        DriveListBox Drive1(fileWork);
+        DirListBox Dir1(fileWork);
+        Drive1.setMountTable(tmp.file("mounts"));
+        Drive1.Change = [&] { Dir1.setPath(Drive1.Drive()); };
+        EXPECT_EQ(Drive1.Drive(), "/");
+        int dirChanges = 0;
+        Dir1.Change = [&] { ++dirChanges; };
+        EXPECT_TRUE(Drive1.setDrive(vol));
+        EXPECT_EQ(Dir1.Path(), vol.substr(0, vol.size() - 1));
+        EXPECT_TRUE(Drive1.setDrive(vol));  // same drive: no cascade
+        EXPECT_EQ(dirChanges, 1);
+        EXPECT_FALSE(Drive1.setDrive("/media/not-there"));
+        EXPECT_FALSE(Drive1.setDrive(tmp.file("gone")));  // listed, but no folder
+        EXPECT_EQ(Drive1.Drive(), vol.substr(0, vol.size() - 1));
+    }
 }
