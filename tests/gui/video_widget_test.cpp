@@ -14,6 +14,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
@@ -105,6 +107,9 @@ std::string makeClip(TempDir& dir, double seconds, bool tone) {
     return fixtures::makeWithFfmpeg(clip, args) ? clip : std::string();
 }
 
+// What the display shows of the picture.
+QImage shown(MpvPicture& picture) { return picture.screen()->grabWindow(picture.winId()).toImage(); }
+
 // Waits until the widget shows the test picture (it is colourful, never
 // black) and libmpv has drawn `frames` more frames into it.
 bool showsTestPicture(QtMessageLoop& loop, MpvPicture& picture, int frames = 5) {
@@ -113,7 +118,7 @@ bool showsTestPicture(QtMessageLoop& loop, MpvPicture& picture, int frames = 5) 
     while (loop.tickCount() - start < 15000) {
         loop.wait(100);
         if (picture.framesDrawn() - from < frames) continue;
-        const QImage img = picture.grabFramebuffer();
+        const QImage img = shown(picture);
         if (countLitPixels(img) > img.width() * img.height() / 16) return true;
     }
     return false;
@@ -164,7 +169,7 @@ TEST(VideoWidget, DrawsFramesOfAPlayingVideo) {
         // colourful, never black.
         player.controls.pause();
         loop.wait(200);
-        const QImage img = widget->picture()->grabFramebuffer();
+        const QImage img = shown(*widget->picture());
         EXPECT_GT(countLitPixels(img), img.width() * img.height() / 16);
 
         // uiMode "none" hides the bar; `enabled` False only disables it.
@@ -353,7 +358,9 @@ TEST_F(VideoPicture, APlayerThatLetsGoOfItsFileShowsNoPicture) {
 // Drawing a film's frame waited on the program's thread (for libmpv's core,
 // asked whether there was video at every frame, and for the frame's time):
 // calls queued to the thread, as a screen reader's requests are, were served
-// eight times slower while a film played than while it was paused.
+// eight times slower while a film played than while it was paused. And the
+// frames were drawn on that thread: without a GPU driver each took it for a
+// while, and none was drawn while it was busy with anything else.
 TEST_F(VideoPicture, DrawingAFilmKeepsTheProgramsThreadFree) {
     guiApp();
     if (ranOnVirtualDisplay("VideoPicture.DrawingAFilmKeepsTheProgramsThreadFree")) return;
@@ -379,6 +386,9 @@ TEST_F(VideoPicture, DrawingAFilmKeepsTheProgramsThreadFree) {
         }
         return n;
     };
+    const int framesBeforeBusy = widget->picture()->framesDrawn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_GE(widget->picture()->framesDrawn() - framesBeforeBusy, 3) << "frames drawn while the thread was busy";
     const int framesBefore = widget->picture()->framesDrawn();
     const int whileDrawing = served();
     EXPECT_GE(widget->picture()->framesDrawn() - framesBefore, 25) << "frames drawn meanwhile";
@@ -387,6 +397,45 @@ TEST_F(VideoPicture, DrawingAFilmKeepsTheProgramsThreadFree) {
     const int whilePaused = served();
     EXPECT_GE(whileDrawing, whilePaused * 0.4) << whileDrawing << " calls served while drawing, " << whilePaused
                                                << " while paused";
+    widget->release();
+}
+
+// The film fills the picture at whatever size its window is given (the
+// frames are drawn to the size the drawing thread was last told).
+TEST_F(VideoPicture, TheFilmFillsThePictureAsItsWindowIsResized) {
+    guiApp();
+    if (ranOnVirtualDisplay("VideoPicture.TheFilmFillsThePictureAsItsWindowIsResized")) return;
+    QMainWindow window;
+    auto* widget = widgetIn(window);
+    window.show();
+    startClip(silentClip_);
+    ASSERT_NE(widget->picture(), nullptr);
+    ASSERT_TRUE(showsTheClip(*widget->picture()));
+    const struct {
+        int width, height;
+    } sizes[] = {{640, 300}, {220, 420}, {500, 460}, {320, 260}};
+    for (const auto& size : sizes) {
+        window.resize(size.width, size.height);
+        MpvPicture& picture = *widget->picture();
+        ASSERT_TRUE(showsTheClip(picture)) << size.width << "x" << size.height;
+        // The lit part of the picture (the film, kept at its shape) spans it
+        // from side to side or from top to bottom.
+        const QImage img = shown(picture);
+        int left = img.width(), right = -1, top = img.height(), bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) > 40) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const bool acrossWidth = left <= 2 && right >= img.width() - 3;
+        const bool acrossHeight = top <= 2 && bottom >= img.height() - 3;
+        EXPECT_TRUE(acrossWidth || acrossHeight) << size.width << "x" << size.height << ": lit from (" << left << ","
+                                                 << top << ") to (" << right << "," << bottom << ") of "
+                                                 << img.width() << "x" << img.height();
+    }
     widget->release();
 }
 
