@@ -160,8 +160,8 @@ void MpvPicture::Drawing::run() {
                     p.rendering_ = true;
                     p.followVideo();
                     // A file loaded before this moment has no picture here
-                    // yet: hand it over.
-                    if (MpvEngine* mpv = p.engine()) mpv->pictureAttached();
+                    // yet: hand it over (unless the picture goes already).
+                    if (MpvEngine* mpv = p.engine(); mpv && !p.retiring_ && !p.released_) mpv->pictureAttached();
                 });
             }
             continue;

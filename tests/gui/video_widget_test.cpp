@@ -222,6 +222,15 @@ protected:
         return widget;
     }
 
+    // The widget in a window shown, playing `clip` with its picture; null
+    // when the picture does not show it.
+    VideoWidget* playingIn(QMainWindow& window, const std::string& clip) {
+        auto* widget = widgetIn(window);
+        window.show();
+        startClip(clip);
+        return widget->picture() && showsTheClip(*widget->picture()) ? widget : nullptr;
+    }
+
     TempDir dir_;
     const std::string clip_ = dir_.file("clip.mkv");
     const std::string silentClip_ = dir_.file("silent.mkv");
@@ -284,11 +293,8 @@ TEST_F(VideoPicture, PictureReturnsAfterHidingAndInANewWindow) {
     if (ranOnVirtualDisplay("VideoPicture.PictureReturnsAfterHidingAndInANewWindow")) return;
 
     QMainWindow window;
-    auto* widget = widgetIn(window);
-    window.show();
-    startClip(silentClip_);
-    ASSERT_NE(widget->picture(), nullptr);
-    ASSERT_TRUE(showsTheClip(*widget->picture()));
+    auto* widget = playingIn(window, silentClip_);
+    ASSERT_NE(widget, nullptr);
 
     // Hidden and shown again: frames come again.
     window.hide();
@@ -406,11 +412,8 @@ TEST_F(VideoPicture, TheFilmFillsThePictureAsItsWindowIsResized) {
     guiApp();
     if (ranOnVirtualDisplay("VideoPicture.TheFilmFillsThePictureAsItsWindowIsResized")) return;
     QMainWindow window;
-    auto* widget = widgetIn(window);
-    window.show();
-    startClip(silentClip_);
-    ASSERT_NE(widget->picture(), nullptr);
-    ASSERT_TRUE(showsTheClip(*widget->picture()));
+    auto* widget = playingIn(window, silentClip_);
+    ASSERT_NE(widget, nullptr);
     const struct {
         int width, height;
     } sizes[] = {{640, 300}, {220, 420}, {500, 460}, {320, 260}};
