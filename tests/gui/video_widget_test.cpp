@@ -565,6 +565,38 @@ TEST(VideoWindow, PreviewPicturesDrawFourFramesASecond) {
     p.program.Form1.MultiPage1.setValue(0);
 }
 
+// The players of the video and compact windows each draw a film given to
+// them (the main window's, larger than the virtual screen here, draws in the
+// film benchmarks and the black-box tests).
+TEST(FilmWindows, EachWindowsPlayerDrawsItsFilm) {
+    guiApp();
+    if (ranOnVirtualDisplay("FilmWindows.EachWindowsPlayerDrawsItsFilm")) return;
+    TempDir media;
+    const std::string clip = makeClip(media, 10.0, true);
+    ASSERT_FALSE(clip.empty());
+    ProgramOnMpv p;
+    const struct {
+        const char* what;
+        Form& form;
+        Player& player;
+    } windows[] = {
+        {"video window", p.program.Form2, p.program.Form2.WindowsMediaPlayer1},
+        {"compact window", p.program.Form4, p.program.Form4.WindowsMediaPlayer1},
+    };
+    for (const auto& w : windows) {
+        w.form.Show();
+        w.player.setVisible(true);
+        w.player.setURL(clip);
+        w.player.controls.play();
+        MpvPicture* picture = nullptr;
+        for (int i = 0; i < 200 && !(picture = p.picture(w.form, "WindowsMediaPlayer1")); ++i) p.loop.wait(50);
+        ASSERT_NE(picture, nullptr) << w.what;
+        EXPECT_TRUE(showsTestPicture(p.loop, *picture, 1)) << w.what;
+        w.player.close();
+        w.form.Hide();
+    }
+}
+
 // A video sent to the video window while the window was never shown plays
 // there with its picture.
 TEST(VideoWindow, ShowsAVideoSentBeforeItWasEverShown) {
