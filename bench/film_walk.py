@@ -72,9 +72,9 @@ def walk(node, depth=0):
     return count
 
 
-def cpu_seconds(pid):
-    """User and system time of the process so far."""
-    with open("/proc/%d/stat" % pid) as f:
+def cpu_seconds(pid, tid=None):
+    """User and system time of the process (or of its thread) so far."""
+    with open("/proc/%d/task/%d/stat" % (pid, tid) if tid else "/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
@@ -85,15 +85,18 @@ def cpu_a_minute(pid):
     return (cpu_seconds(pid) - before) * 60 / (time.monotonic() - start)
 
 
-def timed_walks(app, main):
+def timed_walks(app, main, pid):
+    """The walks' times, the objects of a walk, and the CPU time of the
+    program's main thread in them."""
     times = []
+    cpu = cpu_seconds(pid, pid)
     for _ in range(WALKS):
         # Nothing comes from the library's cache: every read asks the program.
         Atspi.Accessible.clear_cache(app)
         start = time.monotonic()
         n = walk(main)
         times.append(time.monotonic() - start)
-    return times, n
+    return times, n, cpu_seconds(pid, pid) - cpu
 
 
 def play(app, main, name):
@@ -123,6 +126,7 @@ def main():
         wait_for(lambda: text_of(by_description(main_window, "Text6")), 30)
         times = {"song": [], "film": []}
         objects = {}
+        main_cpu = {"song": 0, "film": 0}
         for turn in range(ROUNDS):
             for what, name in (("song", "song.mp3"), ("film", "film.avi")):
                 if not play(app, main_window, name):
@@ -130,12 +134,14 @@ def main():
                     return
                 if turn == 0:
                     print("%s: CPU %.2f s a minute" % (what, cpu_a_minute(proc.pid)), flush=True)
-                walks, objects[what] = timed_walks(app, main_window)
+                walks, objects[what], cpu = timed_walks(app, main_window, proc.pid)
                 times[what] += walks
+                main_cpu[what] += cpu
         median = {what: statistics.median(t) for what, t in times.items()}
         for what in ("song", "film"):
-            print("%s: walk of %d objects, median %.3f s over %d walks" % (what, objects[what], median[what],
-                                                                         len(times[what])), flush=True)
+            print("%s: walk of %d objects, median %.3f s over %d walks, the main thread's CPU %.3f s a walk"
+                  % (what, objects[what], median[what], len(times[what]), main_cpu[what] / len(times[what])),
+                  flush=True)
         print("film_walk film/song ratio: %.2f" % (median["film"] / median["song"]))
     finally:
         end_program(proc)
