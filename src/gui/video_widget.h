@@ -36,8 +36,9 @@
 // drawing thread holds a client handle of its own on the core, which keeps
 // the core until the render context is freed, however the engine goes.
 // release() lets the drawing thread free everything and end; the destructor
-// waits a moment for it (its OpenGL calls must be over before the display
-// connection closes), but not for a core that never answers.
+// waits for that (its OpenGL calls must be over before the display
+// connection closes) until two seconds after release(), and no longer: a
+// core that never answers keeps the thread, which then goes on its own.
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
