@@ -4,20 +4,6 @@ namespace tarvolin {
 
 namespace {
 
-// A media item when no media layer is attached: it knows its path only.
-class PathOnlyItem : public MediaItem {
-public:
-    explicit PathOnlyItem(std::string path) : path_(std::move(path)) {}
-    std::string getItemInfo(const std::string&) override { return ""; }
-    bool setItemInfo(const std::string&, const std::string&) override { return false; }
-    bool isReadOnlyItem(const std::string&) override { return true; }
-    double duration() override { return 0; }
-    std::string sourceURL() override { return path_; }
-
-private:
-    std::string path_;
-};
-
 // The entries of a playlist file; each media item is made on first use.
 class FilePlaylist : public LibraryPlaylist {
 public:

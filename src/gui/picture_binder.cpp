@@ -56,7 +56,12 @@ public:
     }
     void sync(Property what) override {
         if (what == Property::Picture || what == Property::Stretch) {
-            w_->base = pictureSizes(box_ ? box_->Picture() : image_->Picture());
+            // A picture file is shown once it has been read.
+            const std::string shown = box_ ? box_->Picture() : image_->Picture();
+            const bool atHand = pictureAtHand(shown, this, [this, shown] {
+                if ((box_ ? box_->Picture() : image_->Picture()) == shown) sync(Property::Picture);
+            });
+            w_->base = atHand ? pictureSizes(shown) : PictureSizes{};
             // A picture box shows its picture at its own size from the top
             // left corner; an image fits it to its frame when Stretch is on.
             w_->stretch = image_ && image_->Stretch();
@@ -65,6 +70,7 @@ public:
         } else if (what == Property::Paint && box_) {
             w_->paintings.clear();
             for (auto& pnt : box_->paintings()) {
+                if (!pictureAtHand(pnt.picture, this, [this] { sync(Property::Paint); })) continue;
                 PictureSizes sizes = pictureSizes(pnt.picture);
                 if (!sizes.one.isNull()) w_->paintings.emplace_back(std::move(sizes), QRect(pnt.x, pnt.y, pnt.width, pnt.height));
             }

@@ -4,12 +4,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPixmapCache>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 // The pictures are compiled into the static gui library: register them
 // explicitly, as nothing else references that object file.
@@ -66,6 +72,24 @@ QString largerPath(const QString& path) {
     return QFile::exists(larger) ? larger : QString();
 }
 
+// Pictures of files (album art), read away from the window's thread: those
+// read, the few last ones kept, and those being read. Touched on the
+// window's thread only.
+struct FilePictures {
+    QHash<QString, QPixmap> read;  // a null pixmap for a file found unreadable
+    QList<QString> order;          // oldest first
+    // Files being read, with who waits for each.
+    QHash<QString, QList<std::pair<QPointer<QObject>, std::function<void()>>>> reading;
+};
+constexpr int kFilePicturesKept = 8;
+
+FilePictures& filePictures() {
+    static FilePictures pictures;
+    return pictures;
+}
+
+bool isFilePath(const std::string& keyOrPath) { return !keyOrPath.empty() && keyOrPath.front() == '/'; }
+
 // The transport pictures: shapes of one colour, drawn in the button's text
 // colour so that they stand out on light and dark buttons alike.
 bool isShape(const QString& path) {
@@ -117,9 +141,46 @@ QIcon drawnIcon(int number) {
 
 }  // namespace
 
+bool pictureAtHand(const std::string& keyOrPath, QObject* context, std::function<void()> ready) {
+    if (!isFilePath(keyOrPath)) return true;
+    FilePictures& pictures = filePictures();
+    const QString path = QString::fromStdString(keyOrPath);
+    if (pictures.read.contains(path)) return true;
+    const bool start = !pictures.reading.contains(path);
+    pictures.reading[path].append({QPointer<QObject>(context), std::move(ready)});
+    if (!start) return false;
+    auto done = [path](const QImage& image) {
+        FilePictures& pictures = filePictures();
+        const auto waiting = pictures.reading.take(path);
+        pictures.read.insert(path, QPixmap::fromImage(image));
+        pictures.order.removeAll(path);
+        pictures.order.append(path);
+        while (pictures.order.size() > kFilePicturesKept) pictures.read.remove(pictures.order.takeFirst());
+        for (const auto& [context, ready] : waiting)
+            if (context && ready) ready();
+    };
+    auto work = [path, done] {
+        const QImage image(path);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [done, image] { done(image); }, Qt::QueuedConnection);
+    };
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {
+        done(QImage(path));
+        return true;
+    }
+    return false;
+}
+
 QPixmap picture(const std::string& keyOrPath, qreal ratio) {
     if (keyOrPath.empty()) return {};
     const QString key = QString::fromStdString(keyOrPath);
+    if (isFilePath(keyOrPath)) {
+        // A file's picture read away from the window's thread.
+        const auto it = filePictures().read.constFind(key);
+        if (it != filePictures().read.constEnd()) return *it;
+    }
     const bool larger = ratio > 1;
     const QString cacheKey = larger ? key + "@2x" : key;
     QPixmap pm;

@@ -2,11 +2,13 @@
 // The program's pictures for the widgets: resource keys ("play", "100",
 // "splash"), file paths and icon numbers turned into pixmaps and icons, and
 // the colours that keep pictures and texts legible on the palette in use.
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include <QColor>
 #include <QIcon>
+#include <QObject>
 #include <QPixmap>
 
 namespace tarvolin {
@@ -17,6 +19,13 @@ namespace tarvolin {
 // a point (`ratio` above 1) the larger one comes, with a device pixel ratio
 // of 2, so that it takes the same room and stays sharp.
 QPixmap picture(const std::string& keyOrPath, qreal ratio = 1);
+
+// Whether the picture of keyOrPath can be had without waiting on a file:
+// one of the program's own, none, or a file's picture already read (or found
+// unreadable). Otherwise the file is read on a thread of its own (a picture
+// on a slow or hung share never holds the window), and ready runs on the
+// window's thread once it has been read, unless context is gone by then.
+bool pictureAtHand(const std::string& keyOrPath, QObject* context, std::function<void()> ready);
 
 // A picture at both its sizes, for a painter to take the one of its device.
 struct PictureSizes {

@@ -225,10 +225,10 @@ public:
     void List3_0_MouseDown(int Index);
     // Selects Row in every column and in List2; the editor shows its file.
     void Sync_List2_From_List3_0(std::int32_t Row);
-    // Fills the editor's fields with the tags of Path (read through the
-    // main player when it is the file loaded for playing, else the hidden
-    // reader); the fields then belong to Path, and an edit pending for
-    // another file is dropped.
+    // Fills the editor's fields with the tags of Path, read on a file worker
+    // (empty when it does not answer); the fields then belong to Path, and
+    // an edit pending for another file is dropped. A fill asked for while
+    // Path is read takes its place.
     void Fill_Tag_Boxes(const std::string& Path);
     // Follows a change of a field: captures the pending edit, or asks
     // whether to store it.
@@ -274,6 +274,7 @@ private:
     std::string tagShownFile_;      // the file whose values the fields show ("" none)
     std::string tagShownInfoFile_;  // InfoFile when they were filled
     bool fillingTags_ = false;  // Fill_Tag_Boxes is filling the fields
+    std::uint64_t tagFills_ = 0;  // fills asked for: the last one fills
     // ---- Selection by class ----
     void wireClassSelection();
     // ---- Collection menu ----

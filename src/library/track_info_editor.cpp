@@ -87,13 +87,13 @@ void Library::showInfoFile() {
 void Library::Fill_Tag_Boxes(const std::string& Path) {
     Form1& f = app.Form1;
     ModuleState& s = app.state;
-    const CollectionData& d = app.collection.d;
 
-    // The file loaded for playing is read through the player that plays
-    // it; any other through the hidden reader. Nothing is loaded.
-    const bool playing = !Path.empty() && Path == d.CurrentFile;
-    std::shared_ptr<MediaItem> item =
-        playing ? f.WindowsMediaPlayer1.newMedia(Path) : f.WindowsMediaPlayer2.newMedia(Path);
+    // The file is read away from the window's thread; nothing is loaded.
+    // Another fill asked for meanwhile (a click on another row) shows its
+    // own file instead.
+    const std::uint64_t fill = ++tagFills_;
+    std::shared_ptr<MediaItem> item = app.media.readItem(Path);
+    if (fill != tagFills_) return;
     auto info = [&](const char* name) { return item ? item->getItemInfo(name) : std::string(); };
 
     s.TagBoxesFilling = false;
@@ -135,6 +135,8 @@ void Library::tagBoxesShow(const std::string& path) {
     // An edit pending for another file is dropped: what is stored always
     // comes from the file whose values the fields show.
     if (!s.TagFile.empty() && s.TagFile != path) discardPendingTags();
+    // A fill still reading its file is outrun by this one.
+    ++tagFills_;
     tagShownFile_ = path;
     tagShownInfoFile_ = app.collection.d.InfoFile;
 }

@@ -18,9 +18,18 @@ std::string MediaFiles::albumArtOf(const std::string& infoFile) {
     return "";
 }
 
-void MediaFiles::Show_Album_Art() { showAlbumArt(albumArtOf(app.collection.d.InfoFile)); }
+void MediaFiles::Show_Album_Art() {
+    // The folder is looked at away from the window's thread; a folder that
+    // does not answer has no picture. A picture shown meanwhile stays.
+    const std::string infoFile = app.collection.d.InfoFile;
+    const std::uint64_t shown = artShown_;
+    const std::string art =
+        app.fileWork().run<std::string>(infoFile, [infoFile] { return albumArtOf(infoFile); }).value_or("");
+    if (shown == artShown_) showAlbumArt(art);
+}
 
 void MediaFiles::showAlbumArt(const std::string& path) {
+    ++artShown_;
     PictureBox& main = app.Form1.Picture1;
     PictureBox* compact = app.Form4.Picture1.get(0);
     PictureBox* fallback = app.Form4.Picture1.get(1);

@@ -401,4 +401,14 @@ void MediaFiles::wireAttributeMenus() {
     f.MnuMoreFileSizesReadRatings.Click = [this] { MnuMoreFileSizesReadRatings_Click(); };
 }
 
+std::shared_ptr<MediaItem> MediaFiles::readItem(const std::string& path) {
+    MediaReader* reader = &app.mediaReader();
+    std::shared_ptr<MediaItem> item =
+        app.fileWork().run<std::shared_ptr<MediaItem>>(path, [reader, path] { return reader->readMedia(path); })
+            .value_or(nullptr);
+    if (!item) return std::make_shared<PathOnlyItem>(path);
+    reader->keep(path, item);
+    return item;
+}
+
 }  // namespace tarvolin

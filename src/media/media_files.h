@@ -7,6 +7,7 @@
 // .cpp files of src/media, one file per procedure group. Its control events
 // are connected in wireEvents(), defined in src/media/media_files_wiring.cpp.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "toolkit/runtime.h"
@@ -15,6 +16,7 @@ namespace tarvolin {
 
 class Program;
 class ListBox;
+class MediaItem;
 
 class MediaFiles {
 public:
@@ -28,7 +30,8 @@ public:
 
     // ---- Album art (album_art.cpp) ----
     // Shows the picture of the folder of InfoFile in the main and compact
-    // windows, or the compact window's fallback picture.
+    // windows, or the compact window's fallback picture; the folder is
+    // looked at on a file worker.
     void Show_Album_Art();
     // The picture Show_Album_Art shows for the file infoFile: the folder's
     // AlbumArtSmall.jpg, else its Folder.jpg, else "" (the program's own).
@@ -55,6 +58,10 @@ public:
     static int findExactPath(const ListBox& list, const std::string& path);
 
     // ---- Reading media attributes (media_attributes.cpp) ----
+    // The media item of path, read on a file worker while the window is
+    // served, and kept by the media layer; an item of the path alone when
+    // the file did not answer in time.
+    std::shared_ptr<MediaItem> readItem(const std::string& path);
     // OnlyUnread 0 reads every track, -1 only those never read.
     void Identify_File_Properties(int OnlyUnread);
     void MnuMoreFileSizesAll_Click();
@@ -127,6 +134,8 @@ private:
     // Logs that a copy, move or delete left Path alone: it is no regular
     // file (a folder, a device, a pipe).
     void refuseNoFile(const std::string& Path);
+    // Pictures shown so far: a look-up outrun by another picture is dropped.
+    std::uint64_t artShown_ = 0;
     // Deletes one file, to the trash while DeleteToRecycle is on; refuses
     // what is no regular file. False when the file is still there.
     bool removeFile(const std::string& Path);

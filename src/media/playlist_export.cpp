@@ -96,11 +96,23 @@ void MediaFiles::Save_As_WMP_Playlist(const std::string& name) {
     bool wantFull = false;
     const int rows = f.List2.ListCount();
     const std::int64_t total = rows - 1;
+    // The files are read on file workers, ahead of the row taken; a file
+    // that does not answer in time gives an item of its path alone.
+    std::vector<std::string> paths;
+    for (int i = 0; i < rows; ++i) paths.push_back(f.List2.List(i));
+    MediaReader* reader = &app.mediaReader();
+    ReadAhead<std::shared_ptr<MediaItem>> items(app.fileWork(), paths,
+                                                [paths, reader](std::size_t j) { return reader->readMedia(paths[j]); });
 
     for (int i = 0; i < rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const int cls = d.hasEntry(i) ? validClass(d.TrackClass[at]) : 0;
-        const std::shared_ptr<MediaItem> media = player.newMedia(f.List2.List(i));
+        std::shared_ptr<MediaItem> media = items.take(at).value_or(nullptr);
+        if (media) {
+            reader->keep(paths[at], media);
+        } else {
+            media = std::make_shared<PathOnlyItem>(paths[at]);
+        }
 
         if (player.settings.mediaAccessRights() == "Read") wantFull = true;
         const bool mayCompare = !wantFull || player.settings.requestMediaAccessRights("Full");

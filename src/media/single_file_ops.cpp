@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
+
 #include "app/program.h"
 #include "collection/store_files.h"
 #include "media/media_files.h"
@@ -33,17 +36,6 @@ bool present(const std::string& path) {
 bool presentButNoFile(const std::string& path) {
     struct stat st {};
     return present(path) && (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode));
-}
-
-// Sends a file to the desktop's trash. Nothing there is nothing to do. A
-// refusal keeps the file, and the trash's reason is told.
-bool trashFile(Program& app, const std::string& path) {
-    if (!present(path)) return true;
-    std::string error;
-    if (app.desktop().moveToTrash(path, &error)) return true;
-    app.collection.logLine("-> Το αρχείο δεν μεταφέρθηκε στον κάδο απορριμμάτων - The file was not moved to the trash ---> " +
-                           path + " : " + error);
-    return false;
 }
 
 // Deletes a file for good; a folder is never removed here.
@@ -118,8 +110,11 @@ void MediaFiles::Delete_File_Or_Collection(const std::string& Path, std::int32_t
     };
 
     if (!Path.empty() && Path == app.collection.d.CurrentFile) {
-        // Something that is no file is refused before its player is touched.
-        if (!presentButNoFile(Path)) Operate_On_Playing_File(Path, Failed, kNeverExisting);
+        // Something that is no file is refused before its player is touched,
+        // and so is a file that does not answer (it cannot be deleted).
+        const std::optional<bool> noFile =
+            app.fileWork().run<bool>(Path, [Path] { return presentButNoFile(Path); });
+        if (noFile && !*noFile) Operate_On_Playing_File(Path, Failed, kNeverExisting);
         remove(Path);
         return;
     }
@@ -140,11 +135,43 @@ void MediaFiles::Delete_File_Or_Collection(const std::string& Path, std::int32_t
 }
 
 bool MediaFiles::removeFile(const std::string& Path) {
-    if (presentButNoFile(Path)) {
+    // The file is looked at and removed on a file worker; one that does not
+    // answer in time stays, as a failure.
+    struct Removal {
+        bool noFile = false;
+        bool gone = false;
+        std::string refusal;  // the trash's reason for keeping the file
+    };
+    Desktop* desktop = &app.desktop();
+    const bool toTrash = app.state.DeleteToRecycle;
+    // A file given up on is counted as kept: should its share answer later,
+    // it is left alone.
+    auto givenUp = std::make_shared<std::atomic<bool>>(false);
+    const std::optional<Removal> removal = app.fileWork().run<Removal>(Path, [Path, desktop, toTrash, givenUp] {
+        Removal r;
+        r.noFile = presentButNoFile(Path);
+        if (r.noFile || *givenUp) return r;
+        if (!toTrash) {
+            r.gone = deleteForGood(Path);
+        } else {
+            // Nothing there is nothing to do.
+            r.gone = !present(Path) || desktop->moveToTrash(Path, &r.refusal);
+        }
+        return r;
+    });
+    if (!removal) {
+        *givenUp = true;
+        return false;
+    }
+    if (removal->noFile) {
         refuseNoFile(Path);
         return false;
     }
-    return app.state.DeleteToRecycle ? trashFile(app, Path) : deleteForGood(Path);
+    if (toTrash && !removal->gone) {
+        app.collection.logLine("-> Το αρχείο δεν μεταφέρθηκε στον κάδο απορριμμάτων - The file was not moved to the trash ---> " +
+                               Path + " : " + removal->refusal);
+    }
+    return removal->gone;
 }
 
 void MediaFiles::refuseNoFile(const std::string& Path) {
@@ -175,6 +202,7 @@ void MediaFiles::Operate_On_Playing_File(const std::string& /*Path*/, std::int32
     f.Combo1.setListIndex(-1);
     f.Picture1.setPicture("");
     if (PictureBox* art = app.Form4.Picture1.get(0)) art->setPicture("");
+    ++artShown_;
     // The editor fields are empty now: no edits are pending for any file.
     s.TagFile.clear();
 

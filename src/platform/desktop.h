@@ -33,6 +33,7 @@ public:
     // else opens its folder.
     virtual bool revealFile(const std::string& path) = 0;
     // Moves a file to the desktop's trash. False, with a reason, on failure.
+    // Called on a file worker: it shares nothing with the other calls.
     virtual bool moveToTrash(const std::string& path, std::string* error) = 0;
 
     // The autostart entry ($XDG_CONFIG_HOME/autostart/tarvolin.desktop).

@@ -38,6 +38,21 @@ public:
     virtual bool unreachable() { return false; }
 };
 
+// An item that knows its path alone: every attribute "", a duration 0,
+// every write refused (no media layer, or a file that did not answer).
+class PathOnlyItem : public MediaItem {
+public:
+    explicit PathOnlyItem(std::string path) : path_(std::move(path)) {}
+    std::string getItemInfo(const std::string&) override { return ""; }
+    bool setItemInfo(const std::string&, const std::string&) override { return false; }
+    bool isReadOnlyItem(const std::string&) override { return true; }
+    double duration() override { return 0; }
+    std::string sourceURL() override { return path_; }
+
+private:
+    std::string path_;
+};
+
 class MediaReader {
 public:
     virtual ~MediaReader() = default;

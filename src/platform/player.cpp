@@ -12,25 +12,6 @@
 
 namespace tarvolin {
 
-namespace {
-
-// The item newMedia gives when the player has no media reader: it knows
-// nothing about the file and refuses every write.
-class EmptyMediaItem : public MediaItem {
-public:
-    explicit EmptyMediaItem(std::string url) : url_(std::move(url)) {}
-    std::string getItemInfo(const std::string&) override { return ""; }
-    bool setItemInfo(const std::string&, const std::string&) override { return false; }
-    bool isReadOnlyItem(const std::string&) override { return true; }
-    double duration() override { return 0; }
-    std::string sourceURL() override { return url_; }
-
-private:
-    std::string url_;
-};
-
-}  // namespace
-
 Player::Player() = default;
 
 Player::~Player() {
@@ -129,7 +110,7 @@ std::shared_ptr<MediaItem> Player::newMedia(const std::string& url) {
     if (reader_) {
         if (auto item = reader_->newMedia(url)) return item;
     }
-    return std::make_shared<EmptyMediaItem>(url);
+    return std::make_shared<PathOnlyItem>(url);
 }
 
 // ---- engine reports -------------------------------------------------------

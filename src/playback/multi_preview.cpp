@@ -27,7 +27,10 @@ void Playback::Reset_Multi_Preview(bool show) {
         return;
     }
 
-    if (d.InfoFile.empty() || !Is_Video_Media(d.InfoFile)) {
+    const bool video = !d.InfoFile.empty() && Is_Video_Media(d.InfoFile);
+    // Its file was read with the window served: a later call has the last word.
+    if (round != previewRound_) return;
+    if (!video) {
         for (int i = 0; i <= players.UBound(); ++i) {
             Player* p = players.get(i);
             if (!p) continue;

@@ -286,8 +286,18 @@ void Playback::playerMediaError(Player& player, const std::string& why) {
 }
 
 bool Playback::Is_Video_Media(const std::string& path) {
-    auto item = mediaOfStart(path);
-    const std::string type = LCase(item->getItemInfo("MediaType"));
+    // The file starting was read with its type on a file worker; any other
+    // is read there now, and one that does not answer is known by its name.
+    std::string type;
+    if (startItem_ && path == startItemPath_) {
+        type = startItem_->getItemInfo("MediaType");
+    } else {
+        MediaReader* reader = &app.mediaReader();
+        type = app.fileWork()
+                   .run<std::string>(path, [reader, path] { return reader->readMedia(path)->getItemInfo("MediaType"); })
+                   .value_or("");
+    }
+    type = LCase(type);
     if (type == "audio") return false;
     if (type == "photo" || type == "video") return true;
     return isVideoEnding(path);

@@ -114,8 +114,21 @@ void SecondaryWindows::Check_Alarm() {
     }
 
     CollectionData& d = app.collection.d;
+    // The wake-up file is looked at and read on a file worker, the window
+    // served meanwhile; one that does not answer in time is not found.
+    const std::string file = s.AlarmFile;
+    MediaReader* reader = &app.mediaReader();
+    const std::shared_ptr<MediaItem> item =
+        app.fileWork()
+            .run<std::shared_ptr<MediaItem>>(file,
+                                             [file, reader]() -> std::shared_ptr<MediaItem> {
+                                                 if (!storefiles::exists(file) || storefiles::fileSize(file) <= 0)
+                                                     return nullptr;
+                                                 return reader->readMedia(file);
+                                             })
+            .value_or(nullptr);
     Player& player = app.playback.activePlayer();
-    if (!storefiles::exists(s.AlarmFile) || storefiles::fileSize(s.AlarmFile) <= 0) {
+    if (!item) {
         // Nothing to wake the user with: say so where it is seen.
         app.collection.logResult("-> Το αρχείο αφύπνισης δεν βρέθηκε - Snooze file not found: " + s.AlarmFile);
         app.desktop().beep(s.BeepFrequency, s.BeepDuration);
@@ -138,7 +151,8 @@ void SecondaryWindows::Check_Alarm() {
     if (row >= 0) app.playback.Show_Current_Media();
     d.CurrentFile = s.AlarmFile;
 
-    const std::int32_t length = CLng(KnownAmount(player.newMedia(s.AlarmFile)->duration()));
+    reader->keep(file, item);
+    const std::int32_t length = CLng(KnownAmount(item->duration()));
     player.setURL(s.AlarmFile);
     player.settings.setVolume(s.Volume);
     player.controls.play();

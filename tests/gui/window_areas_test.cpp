@@ -3,10 +3,16 @@
 // that is let go.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <string>
 
@@ -82,6 +88,11 @@ TEST(WindowAreas, LettingGoOfThePlayingFileEmptiesTheAlbumArtOfBothWindows) {
     QWidget* main = gp.view(p.Form1).widget("Picture1");
     QWidget* compact = gp.view(p.Form4).widget("Picture1", 0);
     ASSERT_TRUE(main && compact);
+    // The picture's file is read away from the window's thread.
+    for (int i = 0; i < 500 && pixelsLike(compact, Qt::red) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gp.loop.DoEvents();
+    }
     EXPECT_GT(pixelsLike(main, Qt::red), main->width() * main->height() / 2);
     EXPECT_GT(pixelsLike(compact, Qt::red), compact->width() * compact->height() / 2);
 
@@ -90,6 +101,36 @@ TEST(WindowAreas, LettingGoOfThePlayingFileEmptiesTheAlbumArtOfBothWindows) {
     gp.loop.DoEvents();
     EXPECT_EQ(pixelsLike(main, Qt::red), 0);
     EXPECT_EQ(pixelsLike(compact, Qt::red), 0);
+}
+
+// A picture file that does not answer (a pipe no one writes to yet, as a
+// hung share's file) holds neither the window nor its thread: it shows once
+// it can be read.
+TEST(WindowAreas, AnAlbumArtFileThatDoesNotAnswerLeavesTheWindowServed) {
+    guiApp();
+    GuiProgram gp;
+    Program& p = gp.program;
+    p.Form1.Show();
+    gp.loop.DoEvents();
+    const std::string art = gp.dir.path() + "/Folder.jpg";
+    ASSERT_EQ(::mkfifo(art.c_str(), 0600), 0);
+    // Its readers are let go after two seconds, for a while: an empty picture.
+    std::thread writer([art] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (int i = 0; i < 100; ++i) {
+            const int fd = ::open(art.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    p.media.showAlbumArt(art);
+    gp.loop.DoEvents();
+    const auto held = std::chrono::steady_clock::now() - begun;
+    writer.join();
+    EXPECT_LT(held, std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms";
+    EXPECT_EQ(p.Form1.Picture1.Picture(), art);
 }
 
 }  // namespace

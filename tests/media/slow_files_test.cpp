@@ -8,6 +8,7 @@
 #include "media/media_files.h"
 #include "media_source_fixture.h"
 #include "platform/media.h"
+#include "platform/tags/library_folder.h"
 
 namespace tarvolin {
 namespace {
@@ -19,7 +20,10 @@ class SlowFilesTest : public MediaSourceTest {
 protected:
     void SetUp() override {
         Services base = h.services();
-        h.build(Services{base.loop, base.dialogs, base.engines, base.media, base.desktop, base.tray, {},
+        h.build(Services{base.loop, base.dialogs, base.engines, base.media, base.desktop, base.tray,
+                         [this](const std::string& folder) -> std::unique_ptr<PlaylistCollection> {
+                             return std::make_unique<LibraryFolder>(folder, &h.media);
+                         },
                          [](const std::string& path) { return readPlaylistFile(path); }, ""});
         MediaSourceTest::SetUp();
     }
@@ -39,22 +43,6 @@ protected:
         return paths;
     }
 
-    // The longest the window's thread went without serving its events
-    // while `operation` ran.
-    Clock::duration longestStall(const std::function<void()>& operation) {
-        Clock::time_point last = Clock::now();
-        Clock::duration longest{};
-        h.loop.onYield = [&] {
-            longest = std::max(longest, Clock::now() - last);
-            last = Clock::now();
-        };
-        operation();
-        longest = std::max(longest, Clock::now() - last);
-        h.loop.onYield = nullptr;
-        h.media.onRead = nullptr;
-        return longest;
-    }
-
     Clock::duration stall{};
 };
 
@@ -69,7 +57,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              shareTracks(true);
              h.dialogs.answerMsgBox(mb::Yes);
              h.dialogs.answerMsgBox(mb::No);
-             stall = longestStall([&] { media().Identify_File_Properties(0); });
+             stall = h.longestStall([&] { media().Identify_File_Properties(0); });
          },
          [this] {
              EXPECT_EQ(d().TrackTitle[2], "T2");
@@ -80,7 +68,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              shareTracks(true);
              d().TrackClass[1] = 5;
              h.dialogs.answerMsgBox(mb::Yes);
-             stall = longestStall([&] { media().MnuMoreSaveFavorWithinFiles_Click(); });
+             stall = h.longestStall([&] { media().MnuMoreSaveFavorWithinFiles_Click(); });
          },
          [this] {
              EXPECT_EQ(h.media.attribute("/share/t1.mp3", "UserRating"), "99");
@@ -92,7 +80,7 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              state().TagValues = {"Νέος", "A", "B", "1999", "C", "-1", ""};
              std::string path = "/share/t0.mp3";
              std::int32_t err = 0;
-             stall = longestStall([&] { media().Save_Media_Tags(path, err); });
+             stall = h.longestStall([&] { media().Save_Media_Tags(path, err); });
              EXPECT_EQ(err, 0);
          },
          [this] {
@@ -105,13 +93,27 @@ TEST_F(SlowFilesTest, TheWindowIsServedWhileEachOperationWaitsOnItsFiles) {
              const std::string list =
                  file("lists/share.m3u", paths[0] + "\n" + paths[1] + "\n" + paths[2] + "\n");
              h.dialogs.answerOpen(list);
-             stall = longestStall([&] { media().Open_Merge_WMP_Playlist(true, false, "", ""); });
+             stall = h.longestStall([&] { media().Open_Merge_WMP_Playlist(true, false, "", ""); });
          },
          [this] {
              ASSERT_EQ(f1().List2.ListCount(), 3);
              EXPECT_EQ(f1().List2.List(2), "/share/t2.mp3");
              EXPECT_EQ(d().TrackTitle[1], "T1");
              EXPECT_EQ(d().TrackClass[0], 3);
+         }},
+        {"exporting the collection to the player library",
+         [this] {
+             shareTracks(true);
+             h.dialogs.answerMsgBox(mb::Yes);
+             stall = h.longestStall([&] { media().Save_As_WMP_Playlist("share"); });
+         },
+         [this] {
+             // Each file's rating names another class than the unmarked one.
+             EXPECT_NE(f1().Text2[0].Text().find("Αλλαγές - Changes : 3"), std::string::npos);
+             const auto lists = h->playerLibrary()->getByName("share");
+             ASSERT_EQ(lists.size(), 1u);
+             ASSERT_EQ(lists[0]->count(), 3);
+             EXPECT_EQ(lists[0]->Item(2)->sourceURL(), "/share/t2.mp3");
          }},
     };
     for (const Case& c : cases) {

@@ -52,6 +52,20 @@ TEST_F(MultiPreviewTest, AVideoOf220SecondsFillsTwelvePlayersAtTheSliceMiddles) 
     for (Player& p : players()) EXPECT_EQ(p.playState(), playstate::Playing);
 }
 
+// A film on a slow share (each read 400 ms) is looked at with the window
+// served meanwhile, and fills the players as from a fast disk.
+TEST_F(MultiPreviewTest, AVideoOnASlowShareFillsThePlayersWithTheWindowServed) {
+    const std::string film = makeVideo("film.wav", 220);
+    d().InfoFile = film;
+    const auto stall = stallReading(film, 220, [this] { app().playback.Reset_Multi_Preview(true); });
+    EXPECT_LT(stall.count(), 250) << stall.count() << " ms";
+    EXPECT_TRUE(app().playback.MultiPreviewPending);
+    for (Player& p : players()) {
+        EXPECT_EQ(p.URL(), film);
+        EXPECT_TRUE(p.Visible());
+    }
+}
+
 TEST_F(MultiPreviewTest, DurationIsRoundedHalfToEven) {
     for (const auto& [seconds, whole] : {std::pair{218.5, 218.0}, std::pair{219.5, 220.0}}) {
         d().InfoFile = makeVideo("f" + std::to_string(whole) + ".wav", seconds);

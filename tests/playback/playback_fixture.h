@@ -3,7 +3,10 @@
 // the simulated engine plays for the durations the fake media layer gives.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "collection/store_files.h"
@@ -94,6 +97,19 @@ protected:
         addTracks(paths);
         s().ShuffleOn = false;
         return paths;
+    }
+
+    // The longest the window's thread went without serving its events while
+    // `operation` ran, each read of the file at path taking 400 ms (a slow
+    // share). The simulated engine opens it without the reader, as libmpv
+    // opens a file on a thread of its own.
+    std::chrono::milliseconds stallReading(const std::string& path, double seconds,
+                                           const std::function<void()>& operation) {
+        h.engines.rules().durations[path] = seconds;
+        h.media.onRead = [path](const std::string& read) {
+            if (read == path) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        };
+        return std::chrono::duration_cast<std::chrono::milliseconds>(h.longestStall(operation));
     }
 
     // Lets the virtual clock run in small steps.

@@ -3,6 +3,9 @@
 // simulated playback engine, the fake media layer, desktop and tray, on its
 // own temporary program folder. Members are public so a test can script
 // them; the Program goes first when the harness goes.
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +46,23 @@ struct ProgramHarness {
         program = std::make_unique<Program>(s, folder.path());
         return *program;
     }
+    // The longest the window's thread went without serving its events while
+    // `operation` ran; the media layer's reads take no longer afterwards.
+    std::chrono::steady_clock::duration longestStall(const std::function<void()>& operation) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        Clock::duration longest{};
+        loop.onYield = [&] {
+            longest = std::max(longest, Clock::now() - last);
+            last = Clock::now();
+        };
+        operation();
+        longest = std::max(longest, Clock::now() - last);
+        loop.onYield = nullptr;
+        media.onRead = nullptr;
+        return longest;
+    }
+
     Program& operator*() { return *program; }
     Program* operator->() { return program.get(); }
 

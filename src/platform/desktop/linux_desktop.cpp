@@ -74,11 +74,7 @@ bool LinuxDesktop::revealFile(const std::string& path) {
 }
 
 bool LinuxDesktop::moveToTrash(const std::string& path, std::string* error) {
-    std::string reason;
-    const bool ok = trashFile(path, &reason);
-    if (!ok) lastError_ = reason;
-    if (error) *error = reason;
-    return ok;
+    return trashFile(path, error);
 }
 
 bool LinuxDesktop::autostartExists() { return autostartEntryExists(); }
