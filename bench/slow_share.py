@@ -22,9 +22,14 @@ Each program in turn, ROUNDS times (TARVOLIN_BENCH_ROUNDS, 3 unless set):
   them is merged into the collection from the menu: the seconds until every
   entry joined or the playlist was given up (the hang is let go after 60 s,
   and a merge not ended by then counts as hung), and the main thread's waits
-  meanwhile.
+  meanwhile, those from the first answer after the Open dialog has gone
+  apart (the program's own read of the playlist).
 The waits are those of a request to the main thread every 50 ms over the
 accessibility bus (tests/blackbox/a11y_ping.py), as a screen reader makes.
+For the rating writes and the merge the accessibility registry is pinged
+alike over the same span, a yardstick of what the machine, the bus and the
+pinger cost, and each of the program's waits over 0.25 s is listed beside
+the registry's longest wait at the same moments.
 
 Run through tests/blackbox/atspi_test.sh, from the source folder:
     TARVOLIN_MAKE_COLLECTION=build/bench/make_collection \\
@@ -44,7 +49,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
 
-from a11y_ping import MainThreadPing, summary  # noqa: E402
+from a11y_ping import REGISTRY, MainThreadPing, summary, tell_shared  # noqa: E402
 import pyatspi  # noqa: E402
 
 from atspi_support import (by_description, dialog, find, press_quietly, start_program, text_of,  # noqa: E402
@@ -163,7 +168,9 @@ def rate(program, share, mount, local, round_):
     shutil.copytree(local, os.path.join(share.folder, folder))
     paths = [os.path.join(mount, folder, "t%d.mp3" % i) for i in range(TRACKS)]
     proc, app, ping = run(program, mount, paths)
+    yardstick = MainThreadPing(name=REGISTRY)
     try:
+        wait_for(yardstick.ready, 30)
         item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and
                     n.name.endswith("Save Collection Ratings within Files"))
         press_later(app, None, item)
@@ -179,9 +186,12 @@ def rate(program, share, mount, local, round_):
         time.sleep(0.5)
         print("rate: requests by kind %s" % {k: v - kinds.get(k, 0) for k, v in share.counts().items()
                                               if v != kinds.get(k, 0)}, flush=True)
+        ended = time.monotonic()
         return {"rate_s": took / TRACKS, "rate_requests": (requests(share) - asked) / TRACKS,
-                "rate_waits": summary(ping.waits(begun, time.monotonic()))}
+                "rate_waits": summary(ping.waits(begun, ended)),
+                "rate_registry": tell_shared(ping, yardstick, "rate", begun, ended)}
     finally:
+        yardstick.stop()
         ping.stop()
         end(proc, share)
 
@@ -191,7 +201,9 @@ def merge(program, share, lists, local):
     collection: chosen from the menu in the Open dialog (typed into its file
     name box)."""
     proc, app, ping = run(program, lists, [os.path.join(local, "t%d.mp3" % i) for i in range(TRACKS)])
+    yardstick = MainThreadPing(name=REGISTRY)
     try:
+        wait_for(yardstick.ready, 30)
         share.control(delay_ms=200, hang=["h*.mp3"])
         item = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Ένωσε - Merge (*.wpl; *.m3u)")
         press_later(app, None, item)
@@ -201,22 +213,32 @@ def merge(program, share, lists, local):
         subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(lists, "hung.m3u")], check=True)
         begun = time.monotonic()
         subprocess.run(["xdotool", "key", "Return"], check=True)
+        wait_for(lambda: dialog(app, "Open New Collection") is None, 30, 0.02)
+        gone = time.monotonic()
         # Every entry joined (the ratings are counted again), or the
         # playlist given up.
         ended = lambda: any(t in text_of(by_description(app, "Text2_0")) for t in ("Calculating Ratings",
                                                                                      "cannot be reached"))
         done = wait_for(ended, HANG_S, 0.05)
         took = time.monotonic() - begun if done else None
-        waits = summary(ping.waits(begun - 0.1, time.monotonic()))
+        ended = time.monotonic()
+        waits = summary(ping.waits(begun - 0.1, ended))
+        # From the first answer after the dialog has gone: the program's read.
+        after = ping.first_answer(gone) or ended
+        read_waits = summary(ping.waits(after, ended))
+        registry = tell_shared(ping, yardstick, "merge", begun - 0.1, ended)
         share.control(delay_ms=200)
         if not done:
             wait_for(ended, 120, 0.05)
         text = text_of(by_description(app, "Text2_0"))
         unread = re.search(r"Entries added without their values :\s*(\d+)", text)
-        return {"merge_s": took, "merge_waits": waits, "merge_given_up": "The playlist cannot be reached" in text,
+        return {"merge_s": took, "merge_waits": waits, "merge_read_waits": read_waits, "merge_registry": registry,
+                "merge_dialog_s": gone - begun,
+                "merge_given_up": "The playlist cannot be reached" in text,
                 "merge_unread": int(unread.group(1)) if unread else 0}
     finally:
         share.control(delay_ms=200)
+        yardstick.stop()
         ping.stop()
         end(proc, share)
 
@@ -280,9 +302,12 @@ def main():
                 "ended after %.1f s" % median(shutdowns) if None not in shutdowns else
                 "%d of %d runs did not end within 60 s" % (shutdowns.count(None), len(shutdowns))))
         if "rate" in PARTS:
-            line.append("rating written into a file: %.2f s, %.0f requests (main thread: longest %.3f s)" % (
-                median([r["rate_s"] for r in rounds]), median([r["rate_requests"] for r in rounds]),
-                median([r["rate_waits"]["max"] for r in rounds])))
+            line.append("rating written into a file: %.2f s, %.0f requests (main thread: longest %.3f s, p99 %.1f ms; "
+                        "the registry alike: longest %.3f s)" % (
+                            median([r["rate_s"] for r in rounds]), median([r["rate_requests"] for r in rounds]),
+                            median([r["rate_waits"]["max"] for r in rounds]),
+                            1000 * median([r["rate_waits"]["p99"] for r in rounds]),
+                            median([r["rate_registry"]["max"] for r in rounds])))
         if "merge" in PARTS:
             merges = [r["merge_s"] for r in rounds]
             line.append("playlist merge over a hung share: %s, %d given up (main thread: longest %.3f s, p99 %.1f ms)" % (
@@ -291,6 +316,12 @@ def main():
                 sum(1 for r in rounds if r["merge_given_up"]),
                 median([r["merge_waits"]["max"] for r in rounds]),
                 1000 * median([r["merge_waits"]["p99"] for r in rounds])))
+            line.append("the Open dialog gone after %.2f s; from then: longest %.3f s, p99 %.1f ms; "
+                        "the registry alike: longest %.3f s" % (
+                            median([r["merge_dialog_s"] for r in rounds]),
+                            median([r["merge_read_waits"]["max"] for r in rounds]),
+                            1000 * median([r["merge_read_waits"]["p99"] for r in rounds]),
+                            median([r["merge_registry"]["max"] for r in rounds])))
         print(" | ".join(line))
 
 

@@ -14,7 +14,10 @@ Two conditions, each in a run of the program of its own:
   that answers, to tell the waits the desktop itself costs.
 The waits are those of a request to the main thread every 50 ms over the
 accessibility bus (a11y_ping.py): the longest, the 99th percentile and the
-median.
+median. The accessibility registry is pinged alike over the same span, a
+yardstick of what the machine, the bus and the pinger cost: each of the
+program's waits over 0.25 s is listed with the registry's longest wait at the
+same moments.
 
 Run by tools/bench.sh (sound_server_stall) through
 tests/blackbox/atspi_test.sh:
@@ -33,7 +36,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "blackbox"))
 
-from a11y_ping import MainThreadPing, describe  # noqa: E402
+from a11y_ping import REGISTRY, MainThreadPing, describe, tell_shared  # noqa: E402
 from atspi_support import (by_description, deaf_sound_server, end_program, press_quietly, start_program,  # noqa: E402
                            start_pulse_server, stop_pulse_server, text_of, wait_for, window_of)
 
@@ -57,6 +60,13 @@ def longest_at(ping, start, end):
                     and float(fields[2]) > worst:
                 worst, at = float(fields[2]), float(fields[1]) - start
     return at
+
+
+def beside(ping, yardstick, condition, start, end):
+    """The registry's waits over the same span, and the program's longest
+    beside the registry's at the same moments."""
+    print("%s, the registry pinged alike: %s" % (condition, describe(yardstick.waits(start, end))), flush=True)
+    tell_shared(ping, yardstick, condition, start, end)
 
 
 def make_tracks():
@@ -107,14 +117,15 @@ def run(condition):
     exe = os.path.join(tempfile.mkdtemp(dir=HOME), "tarvolin")
     shutil.copy(EXE, exe)
     proc, app = start_program(exe)
-    ping = None
+    ping = yardstick = None
     try:
         main = window_of(app, "Form1")
         later(press_quietly, by_description(main, "Command18_0"))
         status = by_description(main, "Text2_1")
         wait_for(lambda: "Number of Added files : %d." % TRACKS in text_of(status), 60)
         ping = MainThreadPing(proc.pid)
-        wait_for(ping.ready, 30)
+        yardstick = MainThreadPing(name=REGISTRY)
+        wait_for(lambda: ping.ready() and yardstick.ready(), 30)
         if condition == "stopped":
             later(press_quietly, by_description(main, "Command11"))
             wait_for(lambda: current(main), 30)
@@ -127,6 +138,7 @@ def run(condition):
             back = time.monotonic()
             print("stopped %d s: %s; the longest at +%.1f s" % (STOP_S, describe(ping.waits(start, back)),
                                                                longest_at(ping, start, back)), flush=True)
+            beside(ping, yardstick, "stopped %d s" % STOP_S, start, back)
             first = current(main)
             seen = {first}
             while time.monotonic() < back + 15:
@@ -145,9 +157,11 @@ def run(condition):
             print("%s, first %d s after Play: %s; the longest at +%.1f s"
                   % (condition, DEAF_S, describe(ping.waits(start, start + DEAF_S)), longest_at(ping, start, start + DEAF_S)),
                   flush=True)
+            beside(ping, yardstick, condition, start, start + DEAF_S)
     finally:
-        if ping:
-            ping.stop()
+        for p in (ping, yardstick):
+            if p:
+                p.stop()
         end_program(proc)
         if server:
             stop_pulse_server(server)

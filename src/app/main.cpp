@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     // render contexts before the players' mpv handles are destroyed.
     std::vector<std::unique_ptr<FormView>> views = createViews(program);
     shownDialogs.setParentWindow(views.front()->window());
+    shownDialogs.setFileWork(&program.fileWork());
 
     // The normal shutdown, run once whatever asks for it: the main window's
     // QueryUnload, as closing it does (the program never cancels it), which

@@ -144,7 +144,7 @@ private:
 
 public:
     // ---- Windows ---------------------------------------------------------------
-    tarvolin::Form1 Form1;          // main window
+    tarvolin::Form1 Form1{&fileWork_};  // main window
     tarvolin::Form2 Form2;          // video
     tarvolin::Form3 Form3;          // information
     tarvolin::Form4 Form4;          // compact player

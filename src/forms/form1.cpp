@@ -31,7 +31,7 @@ void makeProgressFill(Shape& s) {
 
 }  // namespace
 
-Form1::Form1() {
+Form1::Form1(FileWork* fileWork) : Dir1(fileWork), File1(fileWork) {
     setCaption("Tarvolin");
     setIcon(102);
     design::size(*this, 1200, 780);

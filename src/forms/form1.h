@@ -18,7 +18,9 @@
 namespace tarvolin {
 
 struct Form1 : Form {
-    Form1();
+    // fileWork: where the folder and file lists read their folders (in
+    // place without one).
+    explicit Form1(FileWork* fileWork = nullptr);
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 

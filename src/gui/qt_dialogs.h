@@ -14,6 +14,8 @@ class QWidget;
 
 namespace tarvolin {
 
+class FileWork;
+
 // One filter of the common dialog: the description shown and its patterns.
 struct FileFilter {
     QString text;             // Qt's form: "Description (*.a *.b)"
@@ -32,6 +34,9 @@ public:
 
     // The window dialogs are centred on (may be null).
     void setParentWindow(QWidget* w) { parent_ = w; }
+    // Where the open and save dialogs look at the file typed or chosen, the
+    // window answering meanwhile (without one: on the window's thread).
+    void setFileWork(FileWork* work) { fileWork_ = work; }
 
     int MsgBox(const std::string& prompt, int buttons = mb::OKOnly,
                const std::string& title = "") override;
@@ -48,6 +53,7 @@ private:
     bool runFileDialog(FileDialogRequest& req, bool save);
 
     QWidget* parent_ = nullptr;
+    FileWork* fileWork_ = nullptr;
     int pointer_ = 0;
     bool overrideSet_ = false;
 };

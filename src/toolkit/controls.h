@@ -27,6 +27,7 @@
 
 namespace tarvolin {
 
+class FileWork;
 class MessageLoop;
 
 // A "*.mp3"-style pattern (with * and ?) matched against a name without
@@ -714,6 +715,11 @@ private:
 // same path raises nothing, but the list is read again); a path that is not an
 // existing folder fails: returns false and Path stays as it was.
 // The initial path is the current working folder.
+// With a FileWork the folder is read on a worker, the window's events served
+// meanwhile: a folder that does not answer within its patience counts as no
+// folder (setPath fails, Refresh lists nothing), and a request made while
+// another waited takes its place: the earlier one then changes nothing and
+// raises nothing.
 // The list shows the root first, then each folder down to Path, then Path's
 // subfolders: its rows run from FirstRow() (the root) through -1 (Path) to
 // ListCount-1. ListIndex is -1 after every listing; setListIndex (and a
@@ -721,7 +727,7 @@ private:
 // setPath.
 class DirListBox : public ListControl {
 public:
-    DirListBox();
+    explicit DirListBox(FileWork* fileWork = nullptr);
     const char* typeName() const override { return "DirListBox"; }
     const std::string& Path() const { return path_; }
     bool setPath(std::string p);
@@ -736,8 +742,12 @@ private:
     using ListControl::setList;
     using ListControl::RemoveItem;
     using ListControl::Clear;
+    // Shows path_ with its subfolders.
+    void showFolder(std::vector<std::string> subfolders);
     std::string path_;
     std::vector<std::string> parents_;  // Path, its parent, ... up to "/"
+    FileWork* fileWork_;
+    std::uint64_t requests_ = 0;  // folder reads asked for
 };
 
 // FileListBox: the files of Path whose names match Pattern (";"-separated
@@ -751,9 +761,10 @@ private:
 // setSelected (MultiSelect) when the row's selection changes, as a ListBox.
 // Listing again clears the selection and sets ListIndex to -1 (no event).
 // The initial path is the current working folder, the pattern "*.*".
+// A FileWork reads the folder as for DirListBox.
 class FileListBox : public ListControl {
 public:
-    FileListBox();
+    explicit FileListBox(FileWork* fileWork = nullptr);
     const char* typeName() const override { return "FileListBox"; }
     const std::string& Path() const { return path_; }
     bool setPath(std::string p);
@@ -782,6 +793,8 @@ private:
     using ListControl::Clear;
     std::string path_;
     std::string pattern_ = "*.*";
+    FileWork* fileWork_;
+    std::uint64_t requests_ = 0;  // folder reads asked for
 };
 
 // Normalises a folder path as the folder lists keep it: absolute (a relative

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "toolkit/controls.h"
+#include "toolkit/file_work.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +101,35 @@ std::vector<std::string> visibleEntries(const std::string& folder, Keep keep) {
     return names;
 }
 
+enum class Read { Done, Unanswered, Overtaken };
+
+// Puts what read() gives for folder into out, read through fileWork (in
+// place without one). Overtaken when another request of the same list
+// (counted in `requests`) was made while this one waited.
+template <class R>
+Read readFolder(FileWork* fileWork, std::uint64_t& requests, const std::string& folder, std::function<R()> read,
+                R& out) {
+    if (!fileWork) {
+        out = read();
+        return Read::Done;
+    }
+    const std::uint64_t mine = ++requests;
+    std::optional<R> got = fileWork->run<R>(folder, std::move(read));
+    if (got) out = std::move(*got);
+    if (mine != requests) return Read::Overtaken;
+    return got ? Read::Done : Read::Unanswered;
+}
+
+// The full paths of folder's subfolders, as the folder list shows them.
+std::vector<std::string> subfoldersOf(const std::string& folder) {
+    std::vector<std::string> names = visibleEntries(folder, [](const fs::directory_entry& e, const std::string&) {
+        std::error_code ec;
+        return e.is_directory(ec);
+    });
+    for (auto& n : names) n = joinPath(folder, n);
+    return names;
+}
+
 }  // namespace
 
 std::string normaliseFolderPath(std::string_view p) {
@@ -181,7 +212,7 @@ bool DriveListBox::setDrive(std::string d) {
 // ---------------------------------------------------------------------------
 // DirListBox
 
-DirListBox::DirListBox() {
+DirListBox::DirListBox(FileWork* fileWork) : fileWork_(fileWork) {
     path_ = startFolder();
     Refresh();
 }
@@ -193,6 +224,14 @@ const std::string& DirListBox::List(int i) const {
 }
 
 void DirListBox::Refresh() {
+    const std::string folder = path_;
+    std::vector<std::string> names;
+    if (readFolder<std::vector<std::string>>(fileWork_, requests_, folder, [folder] { return subfoldersOf(folder); },
+                                             names) != Read::Overtaken)
+        showFolder(std::move(names));
+}
+
+void DirListBox::showFolder(std::vector<std::string> subfolders) {
     parents_.clear();
     for (std::string p = path_;;) {
         parents_.push_back(p);
@@ -201,21 +240,23 @@ void DirListBox::Refresh() {
         if (slash == std::string::npos) break;
         p = slash == 0 ? "/" : p.substr(0, slash);
     }
-
-    std::vector<std::string> names = visibleEntries(path_, [](const fs::directory_entry& e, const std::string&) {
-        std::error_code ec;
-        return e.is_directory(ec);
-    });
-    for (auto& n : names) n = joinPath(path_, n);
-    replaceItems(std::move(names));
+    replaceItems(std::move(subfolders));
 }
 
 bool DirListBox::setPath(std::string p) {
     p = normaliseFolderPath(p);
-    if (!isFolder(p)) return false;
+    std::optional<std::vector<std::string>> names;
+    const Read read = readFolder<std::optional<std::vector<std::string>>>(
+        fileWork_, requests_, p, [p]() -> std::optional<std::vector<std::string>> {
+            if (!isFolder(p)) return std::nullopt;
+            return subfoldersOf(p);
+        },
+        names);
+    if (read == Read::Unanswered || !names) return false;
+    if (read == Read::Overtaken) return true;
     const bool differs = p != path_;
     path_ = std::move(p);
-    Refresh();
+    showFolder(std::move(*names));
     if (!differs) return true;
     Change.raise();
     return true;
@@ -224,7 +265,7 @@ bool DirListBox::setPath(std::string p) {
 // ---------------------------------------------------------------------------
 // FileListBox
 
-FileListBox::FileListBox() {
+FileListBox::FileListBox(FileWork* fileWork) : fileWork_(fileWork) {
     path_ = startFolder();
     Refresh();
 }
@@ -257,7 +298,15 @@ std::vector<std::string> filesOf(const std::string& folder, const std::string& p
 
 }  // namespace
 
-void FileListBox::Refresh() { replaceItems(filesOf(path_, pattern_)); }
+void FileListBox::Refresh() {
+    const std::string folder = path_;
+    const std::string pattern = pattern_;
+    std::vector<std::string> names;
+    if (readFolder<std::vector<std::string>>(fileWork_, requests_, folder,
+                                             [folder, pattern] { return filesOf(folder, pattern); },
+                                             names) != Read::Overtaken)
+        replaceItems(std::move(names));
+}
 
 std::optional<std::vector<std::string>> FileListBox::listFolder(const std::string& p, const std::string& pattern) {
     const std::string folder = normaliseFolderPath(p);
@@ -275,12 +324,13 @@ void FileListBox::showListed(const std::string& p, std::vector<std::string> entr
 
 bool FileListBox::setPath(std::string p) {
     p = normaliseFolderPath(p);
-    if (!isFolder(p)) return false;
-    const bool differs = p != path_;
-    path_ = std::move(p);
-    Refresh();
-    if (!differs) return true;
-    PathChange.raise();
+    const std::string pattern = pattern_;
+    std::optional<std::vector<std::string>> names;
+    const Read read = readFolder<std::optional<std::vector<std::string>>>(
+        fileWork_, requests_, p, [p, pattern] { return listFolder(p, pattern); }, names);
+    if (read == Read::Unanswered || !names) return false;
+    if (read == Read::Overtaken) return true;
+    showListed(p, std::move(*names));
     return true;
 }
 

@@ -8,6 +8,13 @@ when it starts and one when its answer came, so a request still waiting
 counts with the time it has waited.
 
     ping = MainThreadPing(pid)  ...  ping.waits(t0, t1)  ...  ping.stop()
+
+On a busy machine the pinger, the bus and the program all wait for a CPU
+now and then, and such waits count in a request's. A second ping of the
+same kind at a process that does nothing else (the accessibility registry,
+MainThreadPing(name=REGISTRY)) made over the same span tells them: a wait the
+program's ping shares with the registry's at the same moment is the
+machine's or the bus's, not the program's (overlapping()).
 """
 import os
 import subprocess
@@ -16,13 +23,17 @@ import tempfile
 import time
 
 EVERY_S = 0.05
+# The accessibility bus's registry, answering the same request on its own
+# main loop.
+REGISTRY = "org.a11y.atspi.Registry"
 
 
 class MainThreadPing:
-    def __init__(self, pid):
+    def __init__(self, pid=None, name=None):
+        """Pings the process pid, or the one holding the bus name `name`."""
         fd, self.path = tempfile.mkstemp(prefix="ping-", suffix=".txt", dir=os.environ.get("HOME"))
         os.close(fd)
-        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), str(pid), self.path])
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), name or str(pid), self.path])
 
     def stop(self):
         self.proc.terminate()
@@ -59,6 +70,37 @@ class MainThreadPing:
         """True once the first answer came."""
         return bool(self.waits())
 
+    def spans(self, start=0.0, end=float("inf")):
+        """(start, wait) of each request started between start and end; one
+        unanswered so far with its wait until now."""
+        now = time.monotonic()
+        return [(t, now - t if w is None else w) for t, w in self._requests() if start <= t <= end]
+
+
+def overlapping(spans, t, wait):
+    """The longest of spans (start, wait) that was waiting at some moment
+    between t and t + wait; 0 when none was."""
+    return max([w for s, w in spans if s < t + wait and s + w > t] or [0.0])
+
+
+def shared_waits(ping, yardstick, start, end, over):
+    """Each of ping's waits longer than `over` (seconds) that started between
+    start and end, as (seconds after start, wait, the yardstick's longest
+    wait at the same moments)."""
+    others = yardstick.spans(start - 5, end + 5)
+    return [(t - start, w, overlapping(others, t, w)) for t, w in ping.spans(start, end) if w > over]
+
+
+def tell_shared(ping, yardstick, label, start, end):
+    """Prints each of ping's waits over 0.25 s (the longest at least) that
+    started between start and end beside the yardstick's longest at the same
+    moments; gives the summary of the yardstick's waits over the span."""
+    over = min(0.25, max(ping.waits(start, end) or [0.0]) - 1e-6)
+    for at, wait, other in shared_waits(ping, yardstick, start, end, over):
+        print("%s: the program waited %.3f s at +%.1f s; the registry at the same moments %.3f s"
+              % (label, wait, at, other), flush=True)
+    return summary(yardstick.waits(start, end))
+
 
 def summary(waits):
     """The longest wait, the 99th percentile and the median, in seconds."""
@@ -75,13 +117,14 @@ def describe(waits):
         s["max"], s["p99"] * 1000, s["median"] * 1000, s["n"])
 
 
-def _ping(pid, path):
+def _ping(target, path):
     import dbus
     session = dbus.SessionBus()
     address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
     bus = dbus.bus.BusConnection(str(address))
     daemon = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
-    name = None
+    pid = int(target) if target.isdigit() else None
+    name = None if pid else target
     while name is None:
         for n in daemon.ListNames(dbus_interface="org.freedesktop.DBus"):
             try:
@@ -108,4 +151,4 @@ def _ping(pid, path):
 
 
 if __name__ == "__main__":
-    _ping(int(sys.argv[1]), sys.argv[2])
+    _ping(sys.argv[1], sys.argv[2])

@@ -5,7 +5,9 @@ The main thread is pinged over the accessibility bus every 50 ms, as a
 screen reader does, while the program works on the slow share (every
 request answered after 200 ms, as a NAS over Wi-Fi): the files of the
 share's folder are added to a collection playing from the local disk
-without holding the window; a playlist on the share naming 120 files there
+without holding the window; the folder list goes up from a folder of the
+share with Backspace, both lists showing the share's top folder without
+holding the window; a playlist on the share naming 120 files there
 is merged from the menu, read whole without holding the window; a collection on the share plays at start-up
 and Next plays the next track each time without holding the window; then
 the share hangs on the next track's file and Next waits on it with the
@@ -25,7 +27,7 @@ import time
 import pyatspi
 
 from atspi_support import (by_description, check, dialog, end_program, exit_with_summary, find, press_quietly,
-                           saved_tracks, start_program, text_of, wait_for)
+                           row_names, rows, saved_tracks, start_program, text_of, wait_for, wait_state, window_of)
 from a11y_ping import MainThreadPing
 from slow_share import SlowShare
 from unreachable_media_test import PART_FILE, make_collection, make_music, playing
@@ -37,6 +39,10 @@ HOME = os.environ["HOME"]
 # track start 2.2 s). A start waits on libmpv's opening of the file too,
 # which is not file work of the program's.
 STALL_S = 0.4
+# The longest the window may wait while a name on the share is typed into
+# the toolkit's Open dialog and chosen (Qt's dialog looked at the name at
+# each key on the window's thread, a second or more each).
+DIALOG_STALL_S = 0.25
 START_STALL_S = 1.0
 SHUTDOWN_BOUND_S = 30
 TRACKS = 6
@@ -78,6 +84,44 @@ def add_from_share(mount, local):
               "window answering within %.2f s" % (TRACKS + EXTRA, time.monotonic() - begun, stall))
         if not added:
             print(wait_for(status, 5) or "no status box")
+    finally:
+        ping.stop()
+        end_program(proc)
+
+
+def listed(lst, name):
+    return any(n.split(",")[0] == name for n in row_names(lst))
+
+
+def browse_share(mount, local):
+    """The folder list, on the share's folder "many", goes up to the share's
+    top folder: the folder and file lists show its folders and files."""
+    os.chdir(os.path.join(mount, "many"))
+    make_collection([os.path.join(local, "t%d.mp3" % i) for i in range(TRACKS)])
+    proc, app = start_program(EXE)
+    os.chdir(HOME)
+    ping = started(proc, app, local)
+    try:
+        main = window_of(app, "Form1")
+        tab = find(main, lambda n: n.getRole() == pyatspi.ROLE_PAGE_TAB and "Exploring" in n.name)
+        press_quietly(tab)
+        folders, files = by_description(main, "Dir1"), by_description(main, "File1")
+        check(bool(wait_for(lambda: listed(files, "m000.mp3"), 30)), "the file list shows the folder \"many\"")
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "TARVOLIN", "windowfocus", "--sync"],
+                       check=False)
+        current = [r for r in rows(folders) if r.name.split(",")[0] == "many"][0]
+        e = current.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(e.x + min(20, e.width // 2)), str(e.y + e.height // 2), "click", "1"],
+                       check=True)
+        wait_state(folders, pyatspi.STATE_FOCUSED, 10)
+        begun = time.monotonic()
+        subprocess.run(["xdotool", "key", "BackSpace"], check=True)
+        shown = wait_for(lambda: listed(files, "t0.mp3") and listed(folders, "many") and not listed(files, "m000.mp3"), 30, 0.05)
+        stall = max(ping.waits(begun, time.monotonic()) or [0])
+        check(bool(shown) and stall < STALL_S, "Backspace shows the share's top folder in %.1f s with the window "
+              "answering within %.2f s" % (time.monotonic() - begun, stall))
+        if not shown:
+            print("folders %s, files %s" % (row_names(folders)[:8], row_names(files)[:8]))
     finally:
         ping.stop()
         end_program(proc)
@@ -157,20 +201,20 @@ def merge_from_share(share, mount):
         check(bool(opened), "the Open dialog opens")
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Open New Collection", "windowfocus", "--sync"],
                        check=False)
+        typing = time.monotonic()
         subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(mount, "many.m3u")], check=True)
         begun = time.monotonic()
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        # The toolkit's dialog looks at the file chosen itself before it
-        # closes; the program's work starts then.
-        wait_for(lambda: dialog(app, "Open New Collection") is None, 20, 0.05)
-        # Once hidden, the toolkit's dialog is destroyed, which waits for its
-        # own thread looking at the files of the folder it showed (a request
-        # of the share's or more): the program's work is measured from the
-        # first answer after that.
+        # The keys typed reach the dialog one by one; once it is gone (or no
+        # longer answers the bus) and the window answers again, the program's
+        # work has begun.
+        wait_for(lambda: dialog(app, "Open New Collection") is None, 60, 0.05)
         hidden = time.monotonic()
         wait_for(lambda: ping.first_answer(hidden) is not None, 30, 0.05)
         closed = ping.first_answer(hidden) or hidden
-        teardown = closed - hidden
+        typed = max(ping.waits(typing, closed) or [0])
+        check(typed <= DIALOG_STALL_S, "the playlist's path on the share is typed into the Open dialog and chosen "
+              "with the window answering within %.2f s" % typed)
         # The ratings are counted again once every entry is in; a playlist
         # that could not be read is told instead.
         log = lambda: text_of(by_description(app, "Text2_0"))
@@ -178,8 +222,8 @@ def merge_from_share(share, mount):
         took = time.monotonic() - begun
         stall = max(ping.waits(closed, time.monotonic()) or [0])
         check(bool(ended) and "cannot be reached" not in log() and stall < STALL_S,
-              "a playlist of %d files of the share is read whole in %.1f s with the window answering within %.2f s "
-              "(the Open dialog's own ending %.2f s)" % (LISTED, took, stall, teardown))
+              "a playlist of %d files of the share is read whole in %.1f s with the window answering within %.2f s"
+              % (LISTED, took, stall))
         if not ended or "cannot be reached" in log():
             print(log()[:1500])
     finally:
@@ -201,6 +245,7 @@ def main():
     with SlowShare(shared, mount) as share:
         share.control(delay_ms=200)
         add_from_share(mount, local)
+        browse_share(mount, local)
         merge_from_share(share, mount)
         play_from_share(share, mount)
 

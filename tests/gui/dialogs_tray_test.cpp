@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 
 #include "gui/qt_dialogs.h"
@@ -16,6 +18,8 @@
 #include "gui_app.h"
 #include "support/temp_dir.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/file_work.h"
+#include "toolkit/virtual_loop.h"
 
 namespace tarvolin {
 namespace {
@@ -128,6 +132,53 @@ TEST(QtDialogsBox, OpenAndSaveHonourTheRequest) {
     });
     ASSERT_TRUE(d.ShowSave(save));
     EXPECT_EQ(save.FileName, dir.path() + "rock.tlf");
+}
+
+// With a file worker the name typed is looked at there: the dialog gives the
+// file Qt's own dialog gives, or stays open where Qt's does.
+TEST(QtDialogsBox, ANameTypedIsChosenAsQtChoosesIt) {
+    guiApp();
+    TempDir dir;
+    std::ofstream(dir.path() + "old.m3u") << "x\n";
+    struct Case {
+        const char* what;
+        bool save;
+        int flags;
+        std::string typed;  // "@" stands for the folder
+        bool chosen;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"an existing file, by name", false, 4096, "old.m3u", true, "@old.m3u"},
+        {"an existing file, by its full path", false, 4096, "@old.m3u", true, "@old.m3u"},
+        {"a new file to save", true, 2050, "new.tlf", true, "@new.tlf"},
+        {"a new file to save, by its full path", true, 2050, "@new.tlf", true, "@new.tlf"},
+        {"a missing file to open", false, 4096, "gone.m3u", false, ""},
+    };
+    VirtualLoop loop;
+    FileWork work(loop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto at = [&](std::string s) { return s.empty() || s[0] != '@' ? s : dir.path() + s.substr(1); };
+        QtDialogs d;
+        d.setFileWork(&work);
+        FileDialogRequest req;
+        req.InitDir = dir.path();
+        req.Flags = c.flags;
+        onModal([&](QWidget* w) {
+            auto* fd = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(fd);
+            fd->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(at(c.typed)));
+            // Qt tells of a missing file in a box of its own, over the dialog.
+            QTimer::singleShot(300, fd, [fd] {
+                if (QWidget* box = QApplication::activeModalWidget(); box && box != fd) box->close();
+                if (fd->isVisible()) fd->reject();
+            });
+            static_cast<QDialog*>(fd)->accept();  // as the Open or Save button does
+        });
+        EXPECT_EQ(c.save ? d.ShowSave(req) : d.ShowOpen(req), c.chosen);
+        if (c.chosen) EXPECT_EQ(req.FileName, at(c.file));
+    }
 }
 
 TEST(QtDialogsBox, MousePointerNests) {
