@@ -5,9 +5,15 @@ them) while a film plays in the main window's own player, against the same
 walk while a song plays. The window answers each request on the program's
 thread: the walk takes as long as the requests wait there.
 
+The song and the film take turns, ROUNDS times each with WALKS walks, so
+that a change in what else the machine does meets both alike. Before the
+first walks of each, the program's CPU time over CPU_SECONDS while it plays
+on untouched, given as seconds a minute (the film drawn, or the song).
+
 Run by tools/bench.sh (film_walk) through tests/blackbox/atspi_test.sh:
     atspi_test.sh <program> ../../bench/film_walk.py
-Prints the median of WALKS walks of each, and their ratio.
+Prints the CPU a minute and the median of the walks of each, and the walks'
+ratio.
 """
 import os
 import statistics
@@ -28,7 +34,9 @@ from atspi_support import (by_description, end_program, find, press_quietly, sta
                            wait_for, window_of)
 
 EXE = sys.argv[1]
-WALKS = int(os.environ.get("TARVOLIN_WALKS", "7"))
+WALKS = int(os.environ.get("TARVOLIN_WALKS", "3"))
+ROUNDS = int(os.environ.get("TARVOLIN_WALK_ROUNDS", "3"))
+CPU_SECONDS = float(os.environ.get("TARVOLIN_CPU_SECONDS", "15"))
 HOME = os.environ["HOME"]
 
 
@@ -64,15 +72,31 @@ def walk(node, depth=0):
     return count
 
 
-def timed_walks(app, main):
+def cpu_seconds(pid, tid=None):
+    """User and system time of the process (or of its thread) so far."""
+    with open("/proc/%d/task/%d/stat" % (pid, tid) if tid else "/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_a_minute(pid):
+    before, start = cpu_seconds(pid), time.monotonic()
+    time.sleep(CPU_SECONDS)
+    return (cpu_seconds(pid) - before) * 60 / (time.monotonic() - start)
+
+
+def timed_walks(app, main, pid):
+    """The walks' times, the objects of a walk, and the CPU time of the
+    program's main thread in them."""
     times = []
+    cpu = cpu_seconds(pid, pid)
     for _ in range(WALKS):
         # Nothing comes from the library's cache: every read asks the program.
         Atspi.Accessible.clear_cache(app)
         start = time.monotonic()
         n = walk(main)
         times.append(time.monotonic() - start)
-    return statistics.median(times), n
+    return times, n, cpu_seconds(pid, pid) - cpu
 
 
 def play(app, main, name):
@@ -100,15 +124,25 @@ def main():
         later(find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Hide", skip_lists=False))
         later(by_description(main_window, "Command11"))
         wait_for(lambda: text_of(by_description(main_window, "Text6")), 30)
-        results = {}
-        for what, name in (("song", "song.mp3"), ("film", "film.avi")):
-            if not play(app, main_window, name):
-                print("%s: could not start %s" % (what, name))
-                return
-            results[what] = timed_walks(app, main_window)
-            print("%s: walk of %d objects, median %.3f s over %d walks" % (what, results[what][1], results[what][0],
-                                                                         WALKS), flush=True)
-        print("film_walk film/song ratio: %.2f" % (results["film"][0] / results["song"][0]))
+        times = {"song": [], "film": []}
+        objects = {}
+        main_cpu = {"song": 0, "film": 0}
+        for turn in range(ROUNDS):
+            for what, name in (("song", "song.mp3"), ("film", "film.avi")):
+                if not play(app, main_window, name):
+                    print("%s: could not start %s" % (what, name))
+                    return
+                if turn == 0:
+                    print("%s: CPU %.2f s a minute" % (what, cpu_a_minute(proc.pid)), flush=True)
+                walks, objects[what], cpu = timed_walks(app, main_window, proc.pid)
+                times[what] += walks
+                main_cpu[what] += cpu
+        median = {what: statistics.median(t) for what, t in times.items()}
+        for what in ("song", "film"):
+            print("%s: walk of %d objects, median %.3f s over %d walks, the main thread's CPU %.3f s a walk"
+                  % (what, objects[what], median[what], len(times[what]), main_cpu[what] / len(times[what])),
+                  flush=True)
+        print("film_walk film/song ratio: %.2f" % (median["film"] / median["song"]))
     finally:
         end_program(proc)
 

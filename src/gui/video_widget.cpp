@@ -1,8 +1,10 @@
 #include "gui/video_widget.h"
 
 #include <QHBoxLayout>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPlatformSurfaceEvent>
 #include <QSurfaceFormat>
 #include <QWindow>
 #include <QPointer>
@@ -12,7 +14,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <mpv/client.h>
@@ -36,184 +44,355 @@ void* getProcAddress(void*, const char* name) {
 
 // ---------------------------------------------------------------------------
 
-MpvPicture::MpvPicture(Player& player, QWidget* owner)
-    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), player_(player), owner_(owner) {
-    // Its swap never waits for the display's refresh on the program's
-    // thread: libmpv times the frames.
-    QSurfaceFormat f = format();
-    f.setSwapInterval(0);
-    setFormat(f);
+// What the program's thread and the drawing thread share. The drawing thread
+// makes no libmpv call but the render API's (and, once its render context is
+// freed, the destruction of its client handle), and holds the mutex during
+// none of them: libmpv's update callback takes it.
+struct MpvPicture::Drawing {
+    using Clock = std::chrono::steady_clock;
+
+    std::mutex mutex;
+    std::condition_variable wake;     // the drawing thread waits on it
+    std::condition_variable settled;  // the program's thread waits on it
+
+    // Set by the program's thread.
+    QObject* home = nullptr;  // the picture, while it lives: told the outcomes
+    QWindow* window = nullptr;
+    QOffscreenSurface* offscreen = nullptr;  // the context's surface off the window
+    QSurfaceFormat format;
+    mpv_handle* client = nullptr;  // owned by the drawing thread once given
+    bool makeContext = false;
+    bool onWindow = false;  // the window is exposed: draw into it
+    QSize pixels;
+    bool video = false;  // libmpv has video to draw, and the picture is not retiring
+    bool redraw = false;
+    int intervalMs = 0;
+    bool freeContext = false;
+    bool quit = false;
+    Clock::time_point deadline;  // how long the destructor waits for the end
+    // Set by the drawing thread.
+    bool usesWindow = false;  // the context is current on the window
+    bool done = false;
+    // Set by libmpv's threads.
+    bool update = false;
+    std::atomic<int> frames{0};
+
+    static void onUpdate(void* self) {
+        auto* d = static_cast<Drawing*>(self);
+        {
+            std::lock_guard<std::mutex> lock(d->mutex);
+            d->update = true;
+        }
+        d->wake.notify_all();
+    }
+
+    // Runs `f` on the program's thread, with the picture, if it still lives
+    // then. The mutex is held.
+    void tell(std::function<void(MpvPicture&)> f) {
+        if (!home) return;
+        QObject* to = home;
+        QMetaObject::invokeMethod(to, [to, f = std::move(f)] { f(*static_cast<MpvPicture*>(to)); },
+                                  Qt::QueuedConnection);
+    }
+
+    void run();
+};
+
+void MpvPicture::Drawing::run() {
+    QOpenGLContext gl;
+    gl.setFormat(format);
+    bool ok = gl.create() && gl.makeCurrent(offscreen);
+    mpv_render_context* ctx = nullptr;
+    bool framePending = false;  // libmpv has a frame not drawn yet
+    bool retired = false;
+    Clock::time_point lastFrame;
+    std::unique_lock<std::mutex> lock(mutex);
+    // The context goes off the window before anything that may wait for the
+    // core: the window's thread waits for that while the window is destroyed.
+    const auto leaveWindow = [&] {
+        if (!usesWindow) return;
+        lock.unlock();
+        gl.makeCurrent(offscreen);
+        lock.lock();
+        usesWindow = false;
+        settled.notify_all();
+    };
+    while (ok) {
+        if (!onWindow) leaveWindow();  // hidden or about to be destroyed
+        if (quit) break;
+        if (freeContext) {
+            leaveWindow();
+            freeContext = false;
+            retired = true;
+            makeContext = false;
+            lock.unlock();
+            if (ctx) {
+                mpv_render_context_set_update_callback(ctx, nullptr, nullptr);
+                mpv_render_context_free(std::exchange(ctx, nullptr));
+            }
+            lock.lock();
+            tell([](MpvPicture& p) {
+                p.rendering_ = false;
+                if (auto gone = std::exchange(p.gone_, nullptr)) gone();
+            });
+            continue;
+        }
+        if (makeContext && onWindow && client && !ctx && !retired) {
+            leaveWindow();
+            makeContext = false;
+            mpv_handle* core = client;
+            lock.unlock();
+            mpv_opengl_init_params init{};
+            init.get_proc_address = &getProcAddress;
+            mpv_render_param params[] = {
+                {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+                {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
+                {MPV_RENDER_PARAM_INVALID, nullptr},
+            };
+            // Refused while the picture before this one still holds its
+            // context: the program's thread asks again.
+            if (mpv_render_context_create(&ctx, core, params) < 0) ctx = nullptr;
+            else mpv_render_context_set_update_callback(ctx, &Drawing::onUpdate, this);
+            lock.lock();
+            if (ctx) {
+                redraw = true;
+                tell([](MpvPicture& p) {
+                    p.rendering_ = true;
+                    p.followVideo();
+                    // A file loaded before this moment has no picture here
+                    // yet: hand it over (unless the picture goes already).
+                    if (MpvEngine* mpv = p.engine(); mpv && !p.retiring_ && !p.released_) mpv->pictureAttached();
+                });
+            }
+            continue;
+        }
+        if (update) {
+            update = false;
+            if (!ctx) continue;
+            lock.unlock();
+            const std::uint64_t what = mpv_render_context_update(ctx);
+            lock.lock();
+            if (what & MPV_RENDER_UPDATE_FRAME) framePending = true;
+            continue;
+        }
+        const auto due = lastFrame + std::chrono::milliseconds(intervalMs);
+        const bool frame = framePending && video && ctx;
+        if (onWindow && (redraw || (frame && Clock::now() >= due))) {
+            redraw = false;
+            framePending = false;
+            const bool film = ctx && video;
+            const QSize size = pixels;
+            usesWindow = true;
+            lock.unlock();
+            bool drawn = false;
+            if (gl.makeCurrent(window)) {
+                if (film) {
+                    mpv_opengl_fbo fbo{};
+                    fbo.fbo = static_cast<int>(gl.defaultFramebufferObject());
+                    fbo.w = size.width();
+                    fbo.h = size.height();
+                    int flip = 1;
+                    // Not waiting for the frame's time keeps the thread ready
+                    // for the window's requests (hidden, destroyed).
+                    int noWait = 0;
+                    mpv_render_param params[] = {
+                        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
+                        {MPV_RENDER_PARAM_INVALID, nullptr},
+                    };
+                    drawn = mpv_render_context_render(ctx, params) >= 0;
+                } else {
+                    // Without video libmpv would draw the last frame it had
+                    // again: the picture is black.
+                    QOpenGLFunctions* f = gl.functions();
+                    f->glBindFramebuffer(GL_FRAMEBUFFER, gl.defaultFramebufferObject());
+                    f->glViewport(0, 0, size.width(), size.height());
+                    f->glClearColor(0, 0, 0, 1);
+                    f->glClear(GL_COLOR_BUFFER_BIT);
+                }
+                gl.swapBuffers(window);
+            }
+            lock.lock();
+            if (drawn) {
+                ++frames;
+                lastFrame = Clock::now();
+            }
+            continue;
+        }
+        if (frame && onWindow) wake.wait_until(lock, due);
+        else wake.wait(lock);
+    }
+    leaveWindow();
+    lock.unlock();
+    if (ctx) {
+        // Video still shown is taken down first: this may wait for the core.
+        mpv_render_context_set_update_callback(ctx, nullptr, nullptr);
+        mpv_render_context_free(ctx);
+    }
+    gl.doneCurrent();
+    // No render context is left on the core: its handle may go.
+    lock.lock();
+    mpv_handle* core = std::exchange(client, nullptr);
+    lock.unlock();
+    if (core) mpv_destroy(core);
+    lock.lock();
+    usesWindow = false;
+    done = true;
+    settled.notify_all();
 }
 
-MpvPicture::~MpvPicture() { release(); }
+// ---------------------------------------------------------------------------
+
+MpvPicture::MpvPicture(Player& player, QWidget* owner)
+    : player_(player), owner_(owner), drawing_(std::make_shared<Drawing>()) {
+    setSurfaceType(QWindow::OpenGLSurface);
+    // Its swap never waits for the display's refresh: libmpv times the
+    // frames.
+    QSurfaceFormat f = QSurfaceFormat::defaultFormat();
+    f.setSwapInterval(0);
+    setFormat(f);
+    Drawing& d = *drawing_;
+    d.home = this;
+    d.window = this;
+    d.format = f;
+    // Made on the program's thread, as Qt asks; used by the drawing thread.
+    d.offscreen = new QOffscreenSurface(owner->screen());
+    d.offscreen->setFormat(f);
+    d.offscreen->create();
+    thread_ = std::thread([d = drawing_] { d->run(); });
+}
+
+MpvPicture::~MpvPicture() {
+    release();
+    Drawing& d = *drawing_;
+    std::unique_lock<std::mutex> lock(d.mutex);
+    d.home = nullptr;
+    // Its OpenGL calls must be over before the display connection closes; a
+    // core that never answers keeps it past that moment, and its offscreen
+    // surface with it.
+    if (d.settled.wait_until(lock, d.deadline, [&d] { return d.done; })) {
+        lock.unlock();
+        thread_.join();
+        delete d.offscreen;
+    } else {
+        d.settled.wait(lock, [&d] { return !d.usesWindow; });
+        thread_.detach();
+    }
+}
+
+int MpvPicture::framesDrawn() const { return drawing_->frames.load(); }
 
 MpvEngine* MpvPicture::engine() const {
     auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
     return mpv && handle_ && mpv->nativeHandle() == handle_ ? mpv : nullptr;
 }
 
+void MpvPicture::attach() {
+    if (released_ || retiring_ || rendering_) return;
+    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
+    auto* handle = mpv ? static_cast<mpv_handle*>(mpv->nativeHandle()) : nullptr;
+    if (!handle || (handle_ && handle != handle_)) return;
+    Drawing& d = *drawing_;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (d.done) return;  // no OpenGL here
+        if (!handle_) {
+            // A client of its own on the core, which hears none of its events.
+            d.client = mpv_create_client(handle, "picture");
+            if (!d.client) return;
+            for (int id = 1; id < 64; ++id) mpv_request_event(d.client, static_cast<mpv_event_id>(id), 0);
+            handle_ = handle;
+        }
+        d.makeContext = true;
+    }
+    d.wake.notify_all();
+}
+
 void MpvPicture::release() {
     if (released_) return;
     released_ = true;
-    disconnect(contextGone_);
-    freeContext(true);
+    Drawing& d = *drawing_;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.quit = true;
+        d.onWindow = false;
+        d.deadline = Drawing::Clock::now() + std::chrono::seconds(2);
+    }
+    d.wake.notify_all();
 }
 
 void MpvPicture::retire(std::function<void()> gone) {
     if (released_ || retiring_) return;
     retiring_ = true;
-    update();  // black from now on
+    followVideo();  // black from now on
     MpvEngine* mpv = engine();
-    if (!ctx_ || !mpv) {
+    if (!mpv) {
         release();
         gone();
         return;
     }
+    gone_ = std::move(gone);
     QPointer<MpvPicture> self(this);
-    mpv->pictureDetaching([self, gone = std::move(gone)] {
+    mpv->pictureDetaching([self] {
         if (!self || self->released_) return;  // released meanwhile, at the end
-        self->released_ = true;
-        self->disconnect(self->contextGone_);
-        self->freeContext(false);
-        gone();
+        Drawing& d = *self->drawing_;
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            d.freeContext = true;
+        }
+        d.wake.notify_all();
     });
 }
 
-void MpvPicture::freeContext(bool detach) {
-    if (!ctx_) return;
-    // The file playing keeps its video, on no output until a context exists
-    // again.
-    if (detach)
-        if (MpvEngine* mpv = engine()) mpv->pictureDetachingNow();
-    makeCurrent();
-    mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-    mpv_render_context_free(ctx_);
-    ctx_ = nullptr;
-    handle_ = nullptr;
-    doneCurrent();
-}
-
-void MpvPicture::initializeGL() {
-    // The GL context goes with the picture's window: free the render
-    // context before that.
-    contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                           [this] { freeContext(true); }, Qt::DirectConnection);
-    createContext();
-}
-
-void MpvPicture::createContext() {
-    if (released_ || retiring_ || ctx_) return;
-    auto* mpv = dynamic_cast<MpvEngine*>(player_.engine());
-    auto* handle = mpv ? static_cast<mpv_handle*>(mpv->nativeHandle()) : nullptr;
-    if (!handle) return;
-    mpv_opengl_init_params gl{};
-    gl.get_proc_address = &getProcAddress;
-    gl.get_proc_address_ctx = nullptr;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    // Refused while the picture before this one still holds its context.
-    if (mpv_render_context_create(&ctx_, handle, params) < 0) {
-        ctx_ = nullptr;
-        return;
-    }
-    handle_ = handle;
-    mpv_render_context_set_update_callback(ctx_, &MpvPicture::onUpdate, this);
-    // A file loaded before this moment (the widget not yet shown, or its
-    // window made anew) has no picture here yet: hand it over.
-    mpv->pictureAttached();
-}
-
-bool MpvPicture::hasVideo() const {
+void MpvPicture::followVideo() {
     MpvEngine* mpv = engine();
-    return ctx_ && !retiring_ && mpv && mpv->videoConfigured();
+    const bool video = !retiring_ && mpv && mpv->videoConfigured();
+    Drawing& d = *drawing_;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (d.video == video) return;
+        d.video = video;
+        d.redraw = true;
+    }
+    d.wake.notify_all();
 }
 
-void MpvPicture::refreshIfStale() {
-    if (showsFrame_ && !hasVideo()) update();
+void MpvPicture::setFrameInterval(int ms) {
+    Drawing& d = *drawing_;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.intervalMs = ms;
+    }
+    d.wake.notify_all();
 }
 
-void MpvPicture::onUpdate(void* self) {
-    // libmpv's thread: only queue a repaint on the widget's thread.
-    auto* w = static_cast<MpvPicture*>(self);
-    QMetaObject::invokeMethod(w, [w] {
-        if (w->ctx_ && (mpv_render_context_update(w->ctx_) & MPV_RENDER_UPDATE_FRAME) && !w->retiring_)
-            w->frameReady();
-    }, Qt::QueuedConnection);
+void MpvPicture::followWindow() {
+    Drawing& d = *drawing_;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.onWindow = isExposed() && !released_;
+        d.pixels = size() * devicePixelRatio();
+        d.redraw = true;
+    }
+    d.wake.notify_all();
 }
 
-namespace {
+void MpvPicture::exposeEvent(QExposeEvent*) { followWindow(); }
 
-// Each repaint of a picture composes its whole window again, which in
-// software takes the program's thread for a while. The pictures of a window
-// that show fewer frames (a frame interval) therefore repaint together: the
-// first new frame starts the interval, and at its end every picture with a
-// new frame draws it, in one repaint of the window.
-class FrameBatch final : public QObject {
-public:
-    static void add(MpvPicture* picture, int intervalMs) {
-        QWidget* window = picture->owner()->window();
-        auto* batch = static_cast<FrameBatch*>(window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
-        if (!batch) batch = new FrameBatch(window);
-        if (!batch->due_.contains(picture)) batch->due_.push_back(picture);
-        if (!batch->timer_.isActive()) batch->timer_.start(intervalMs);
+void MpvPicture::resizeEvent(QResizeEvent*) { followWindow(); }
+
+bool MpvPicture::event(QEvent* e) {
+    if (e->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        // Not a moment longer in the window than the frame being drawn.
+        Drawing& d = *drawing_;
+        std::unique_lock<std::mutex> lock(d.mutex);
+        d.onWindow = false;
+        d.wake.notify_all();
+        d.settled.wait(lock, [&d] { return !d.usesWindow; });
     }
-
-private:
-    static constexpr const char* kName = "tarvolin_frame_batch";
-
-    explicit FrameBatch(QWidget* window) : QObject(window) {
-        setObjectName(kName);
-        timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            for (const QPointer<MpvPicture>& p : std::exchange(due_, {}))
-                if (p) p->update();
-        });
-    }
-
-    QTimer timer_;
-    QList<QPointer<MpvPicture>> due_;
-};
-
-}  // namespace
-
-void MpvPicture::frameReady() {
-    if (frameIntervalMs_ > 0) FrameBatch::add(this, frameIntervalMs_);
-    else update();
-}
-
-void MpvPicture::paintGL() {
-    if (!ctx_) createContext();
-    // Without video (none yet, or the file was let go) the picture is black:
-    // libmpv would draw the last frame it had again.
-    if (!hasVideo()) {
-        showsFrame_ = false;
-        QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
-        f->glClearColor(0, 0, 0, 1);
-        f->glClear(GL_COLOR_BUFFER_BIT);
-        return;
-    }
-    const qreal dpr = devicePixelRatio();
-    mpv_opengl_fbo fbo{};
-    fbo.fbo = static_cast<int>(defaultFramebufferObject());
-    fbo.w = static_cast<int>(width() * dpr);
-    fbo.h = static_cast<int>(height() * dpr);
-    int flip = 1;
-    // libmpv would wait until the frame is due before returning, and the
-    // program's thread with it: every request to the window waited a frame.
-    int noWait = 0;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flip},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_render(ctx_, params) >= 0) {
-        ++frames_;
-        showsFrame_ = true;
-    }
+    return QWindow::event(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -277,11 +456,9 @@ VideoWidget::VideoWidget(Player& player, QWidget* parent)
         refreshPosition();
         followFilm();
         // An engine that makes its mpv handle only with its first file has
-        // one now: the next paint sets the picture up on it. So does a
-        // picture whose predecessor held the handle's one render context.
-        if (picture_ && !picture_->rendering() && !picture_->retiring() && picture_->isExposed() &&
-            player_.engine() && player_.engine()->nativeHandle())
-            picture_->update();
+        // one now; a picture whose predecessor held the handle's one render
+        // context may have it now.
+        if (picture_) picture_->attach();
     });
     poll_->start();
 
@@ -336,7 +513,7 @@ void VideoWidget::followEngine() {
     if (engine_) {
         engineListenId_ = engine_->pictureChanged.listen([this] {
             followFilm();
-            if (picture_) picture_->refreshIfStale();
+            if (picture_) picture_->followVideo();
         });
     }
 }
@@ -360,6 +537,7 @@ void VideoWidget::followFilm() {
         container_ = QWidget::createWindowContainer(picture_, this);
         container_->setMinimumSize(16, 16);
         container_->hide();
+        picture_->attach();
         showPictureWhenExposed();
     } else if (!film && picture_ && !picture_->retiring()) {
         // The picture stays, black, until libmpv no longer draws on it; a

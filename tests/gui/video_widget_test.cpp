@@ -14,6 +14,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
@@ -105,6 +107,9 @@ std::string makeClip(TempDir& dir, double seconds, bool tone) {
     return fixtures::makeWithFfmpeg(clip, args) ? clip : std::string();
 }
 
+// What the display shows of the picture.
+QImage shown(MpvPicture& picture) { return picture.screen()->grabWindow(picture.winId()).toImage(); }
+
 // Waits until the widget shows the test picture (it is colourful, never
 // black) and libmpv has drawn `frames` more frames into it.
 bool showsTestPicture(QtMessageLoop& loop, MpvPicture& picture, int frames = 5) {
@@ -113,7 +118,7 @@ bool showsTestPicture(QtMessageLoop& loop, MpvPicture& picture, int frames = 5) 
     while (loop.tickCount() - start < 15000) {
         loop.wait(100);
         if (picture.framesDrawn() - from < frames) continue;
-        const QImage img = picture.grabFramebuffer();
+        const QImage img = shown(picture);
         if (countLitPixels(img) > img.width() * img.height() / 16) return true;
     }
     return false;
@@ -164,7 +169,7 @@ TEST(VideoWidget, DrawsFramesOfAPlayingVideo) {
         // colourful, never black.
         player.controls.pause();
         loop.wait(200);
-        const QImage img = widget->picture()->grabFramebuffer();
+        const QImage img = shown(*widget->picture());
         EXPECT_GT(countLitPixels(img), img.width() * img.height() / 16);
 
         // uiMode "none" hides the bar; `enabled` False only disables it.
@@ -215,6 +220,15 @@ protected:
         window.setCentralWidget(widget);
         window.resize(320, 260);
         return widget;
+    }
+
+    // The widget in a window shown, playing `clip` with its picture; null
+    // when the picture does not show it.
+    VideoWidget* playingIn(QMainWindow& window, const std::string& clip) {
+        auto* widget = widgetIn(window);
+        window.show();
+        startClip(clip);
+        return widget->picture() && showsTheClip(*widget->picture()) ? widget : nullptr;
     }
 
     TempDir dir_;
@@ -279,11 +293,8 @@ TEST_F(VideoPicture, PictureReturnsAfterHidingAndInANewWindow) {
     if (ranOnVirtualDisplay("VideoPicture.PictureReturnsAfterHidingAndInANewWindow")) return;
 
     QMainWindow window;
-    auto* widget = widgetIn(window);
-    window.show();
-    startClip(silentClip_);
-    ASSERT_NE(widget->picture(), nullptr);
-    ASSERT_TRUE(showsTheClip(*widget->picture()));
+    auto* widget = playingIn(window, silentClip_);
+    ASSERT_NE(widget, nullptr);
 
     // Hidden and shown again: frames come again.
     window.hide();
@@ -353,7 +364,9 @@ TEST_F(VideoPicture, APlayerThatLetsGoOfItsFileShowsNoPicture) {
 // Drawing a film's frame waited on the program's thread (for libmpv's core,
 // asked whether there was video at every frame, and for the frame's time):
 // calls queued to the thread, as a screen reader's requests are, were served
-// eight times slower while a film played than while it was paused.
+// eight times slower while a film played than while it was paused. And the
+// frames were drawn on that thread: without a GPU driver each took it for a
+// while, and none was drawn while it was busy with anything else.
 TEST_F(VideoPicture, DrawingAFilmKeepsTheProgramsThreadFree) {
     guiApp();
     if (ranOnVirtualDisplay("VideoPicture.DrawingAFilmKeepsTheProgramsThreadFree")) return;
@@ -379,6 +392,9 @@ TEST_F(VideoPicture, DrawingAFilmKeepsTheProgramsThreadFree) {
         }
         return n;
     };
+    const int framesBeforeBusy = widget->picture()->framesDrawn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_GE(widget->picture()->framesDrawn() - framesBeforeBusy, 3) << "frames drawn while the thread was busy";
     const int framesBefore = widget->picture()->framesDrawn();
     const int whileDrawing = served();
     EXPECT_GE(widget->picture()->framesDrawn() - framesBefore, 25) << "frames drawn meanwhile";
@@ -387,6 +403,42 @@ TEST_F(VideoPicture, DrawingAFilmKeepsTheProgramsThreadFree) {
     const int whilePaused = served();
     EXPECT_GE(whileDrawing, whilePaused * 0.4) << whileDrawing << " calls served while drawing, " << whilePaused
                                                << " while paused";
+    widget->release();
+}
+
+// The film fills the picture at whatever size its window is given (the
+// frames are drawn to the size the drawing thread was last told).
+TEST_F(VideoPicture, TheFilmFillsThePictureAsItsWindowIsResized) {
+    guiApp();
+    if (ranOnVirtualDisplay("VideoPicture.TheFilmFillsThePictureAsItsWindowIsResized")) return;
+    QMainWindow window;
+    auto* widget = playingIn(window, silentClip_);
+    ASSERT_NE(widget, nullptr);
+    const struct {
+        int width, height;
+    } sizes[] = {{640, 300}, {220, 420}, {500, 460}, {320, 260}};
+    for (const auto& size : sizes) {
+        window.resize(size.width, size.height);
+        MpvPicture& picture = *widget->picture();
+        ASSERT_TRUE(showsTheClip(picture)) << size.width << "x" << size.height;
+        // The lit part of the picture (the film, kept at its shape) spans it
+        // from side to side or from top to bottom.
+        const QImage img = shown(picture);
+        int left = img.width(), right = -1, top = img.height(), bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) > 40) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const bool acrossWidth = left <= 2 && right >= img.width() - 3;
+        const bool acrossHeight = top <= 2 && bottom >= img.height() - 3;
+        EXPECT_TRUE(acrossWidth || acrossHeight) << size.width << "x" << size.height << ": lit from (" << left << ","
+                                                 << top << ") to (" << right << "," << bottom << ") of "
+                                                 << img.width() << "x" << img.height();
+    }
     widget->release();
 }
 
@@ -511,6 +563,38 @@ TEST(VideoWindow, PreviewPicturesDrawFourFramesASecond) {
     EXPECT_GE(frames, 12) << "frames drawn by the twelve pictures in two seconds";
     EXPECT_LE(frames, 12 * 2 * 5) << "frames drawn by the twelve pictures in two seconds";
     p.program.Form1.MultiPage1.setValue(0);
+}
+
+// The players of the video and compact windows each draw a film given to
+// them (the main window's, larger than the virtual screen here, draws in the
+// film benchmarks and the black-box tests).
+TEST(FilmWindows, EachWindowsPlayerDrawsItsFilm) {
+    guiApp();
+    if (ranOnVirtualDisplay("FilmWindows.EachWindowsPlayerDrawsItsFilm")) return;
+    TempDir media;
+    const std::string clip = makeClip(media, 10.0, true);
+    ASSERT_FALSE(clip.empty());
+    ProgramOnMpv p;
+    const struct {
+        const char* what;
+        Form& form;
+        Player& player;
+    } windows[] = {
+        {"video window", p.program.Form2, p.program.Form2.WindowsMediaPlayer1},
+        {"compact window", p.program.Form4, p.program.Form4.WindowsMediaPlayer1},
+    };
+    for (const auto& w : windows) {
+        w.form.Show();
+        w.player.setVisible(true);
+        w.player.setURL(clip);
+        w.player.controls.play();
+        MpvPicture* picture = nullptr;
+        for (int i = 0; i < 200 && !(picture = p.picture(w.form, "WindowsMediaPlayer1")); ++i) p.loop.wait(50);
+        ASSERT_NE(picture, nullptr) << w.what;
+        EXPECT_TRUE(showsTestPicture(p.loop, *picture, 1)) << w.what;
+        w.player.close();
+        w.form.Hide();
+    }
 }
 
 // A video sent to the video window while the window was never shown plays
